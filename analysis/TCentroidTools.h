@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "model/TPatches.h"
+
+// Analysis operations over patch collections. Static members only.
+class TCentroidTools {
+public:
+    TCentroidTools() = delete;
+
+    // The years from the smallest to the largest year held by any patch,
+    // ascending and without gaps; patches that hold no year take no part.
+    // Empty when no patch holds a year.
+    static std::vector<std::int32_t> MakeYearList(TPatches* patches);
+
+    // For each year of a year list as MakeYearList gives it (ascending,
+    // without gaps), the number of patches whose value for the year is
+    // unequal to 0.0 (NaN and negative values count).
+    static std::vector<std::int32_t> CountNonzeroPatches(TPatches* patches, const std::vector<std::int32_t>& years);
+};

@@ -1,0 +1,93 @@
+#include "model/TPatch.h"
+
+#include <algorithm>
+#include <utility>
+
+TPatch::TPatch(std::string name, std::string label, double x, double y)
+    : name(std::move(name)), label(std::move(label)), coordinates(std::make_unique<TPoint>(x, y)) {}
+
+const std::string& TPatch::GetName() const { return name; }
+
+std::int32_t TPatch::YearAt(std::size_t index) const {
+    return years.empty() ? static_cast<std::int32_t>(firstYear + static_cast<std::int64_t>(index))
+                         : years[index];
+}
+
+std::size_t TPatch::IndexOf(std::int32_t year) const {
+    if (years.empty()) {
+        const std::int64_t offset = static_cast<std::int64_t>(year) - firstYear;
+        return offset >= 0 && static_cast<std::uint64_t>(offset) < values.size()
+                   ? static_cast<std::size_t>(offset)
+                   : values.size();
+    }
+    const auto it = std::lower_bound(years.begin(), years.end(), year);
+    return it != years.end() && *it == year ? static_cast<std::size_t>(it - years.begin()) : values.size();
+}
+
+void TPatch::SetYear(std::int32_t year, double value) {
+    const std::size_t index = IndexOf(year);
+    if (index < values.size()) {
+        values[index] = value;
+        return;
+    }
+    if (values.empty()) firstYear = year;
+    if (years.empty() && static_cast<std::int64_t>(year) == firstYear + static_cast<std::int64_t>(values.size())) {
+        values.push_back(value);  // extends the consecutive run
+        return;
+    }
+    ListYears();
+    const auto at = std::lower_bound(years.begin(), years.end(), year);
+    values.insert(values.begin() + (at - years.begin()), value);
+    years.insert(at, year);
+}
+
+void TPatch::ListYears() {
+    if (!years.empty()) return;
+    years.reserve(values.size() + 1);
+    for (std::size_t i = 0; i < values.size(); ++i) years.push_back(YearAt(i));
+}
+
+double TPatch::GetYear(std::int32_t year) const {
+    const std::size_t index = IndexOf(year);
+    if (index == values.size()) throw "Year does not exist";
+    return values[index];
+}
+
+bool TPatch::HasYear(std::int32_t year) const { return IndexOf(year) < values.size(); }
+
+std::vector<std::int32_t> TPatch::GetYearList() const {
+    std::vector<std::int32_t> list;
+    list.reserve(values.size());
+    for (std::size_t i = 0; i < values.size(); ++i) list.push_back(YearAt(i));
+    return list;
+}
+
+std::int32_t TPatch::GetMinYear() const {
+    return values.empty() ? kNoMinYear : std::min(kNoMinYear, GetFirstHeldYear());
+}
+
+std::int32_t TPatch::GetMaxYear() const {
+    return values.empty() ? kNoMaxYear : std::max(kNoMaxYear, GetLastHeldYear());
+}
+
+std::size_t TPatch::GetNumYears() const { return values.size(); }
+
+std::int32_t TPatch::GetFirstHeldYear() const { return YearAt(0); }
+
+std::int32_t TPatch::GetLastHeldYear() const { return YearAt(values.size() - 1); }
+
+double TPatch::GetX() const { return coordinates->X(); }
+
+double TPatch::GetY() const { return coordinates->Y(); }
+
+TPatch* TPatch::ShallowClone() const { return new TPatch(name, label, GetX(), GetY()); }
+
+void TPatch::DeepClone(TPatch* target) const {
+    ForEachYear([target](std::int32_t year, double value) { target->SetYear(year, value); });
+}
+
+TPatch* TPatch::Clone() const {
+    std::unique_ptr<TPatch> copy(ShallowClone());
+    DeepClone(copy.get());
+    return copy.release();
+}

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "model/TPoint.h"
+
+// One habitat patch: a name, a second text (label), a location it owns, and
+// a population value for each year it holds.
+//
+// Years are kept in one flat ascending array. While the years form one
+// consecutive run (the usual case for model results) only the run's first
+// year is stored and a lookup is an index computation.
+class TPatch {
+public:
+    // No years yet; the patch owns a new point at (x, y).
+    TPatch(std::string name, std::string label, double x, double y);
+    TPatch(const TPatch&) = delete;
+    TPatch& operator=(const TPatch&) = delete;
+
+    const std::string& GetName() const;
+
+    // Stores the population of a year, replacing a value stored before.
+    void SetYear(std::int32_t year, double value);
+    // The population of a year; throws "Year does not exist" (const char*)
+    // when the patch holds no value for it.
+    double GetYear(std::int32_t year) const;
+    bool HasYear(std::int32_t year) const;
+    // Every year that holds a value, ascending.
+    std::vector<std::int32_t> GetYearList() const;
+
+    // The smallest year ever set, or 99999999 when that is smaller (the
+    // start value while no year is held).
+    std::int32_t GetMinYear() const;
+    // The largest year ever set, or 0 when that is larger (the start value
+    // while no year is held).
+    std::int32_t GetMaxYear() const;
+
+    // The number of years held, and the first and last of them; the last two
+    // require GetNumYears() > 0.
+    std::size_t GetNumYears() const;
+    std::int32_t GetFirstHeldYear() const;
+    std::int32_t GetLastHeldYear() const;
+
+    // Calls visit(year, value) for every held year, ascending.
+    template <class Visit>
+    void ForEachYear(Visit visit) const {
+        for (std::size_t i = 0; i < values.size(); ++i) visit(YearAt(i), values[i]);
+    }
+
+    double GetX() const;
+    double GetY() const;
+
+    // A new patch with the same name, label and location and no years.
+    // The caller owns it.
+    TPatch* ShallowClone() const;
+    // Sets every year of this patch, with its value, on the target patch.
+    void DeepClone(TPatch* target) const;
+    // A new, independent copy of this patch. The caller owns it.
+    TPatch* Clone() const;
+
+private:
+    static constexpr std::int32_t kNoMinYear = 99999999;
+    static constexpr std::int32_t kNoMaxYear = 0;
+
+    std::int32_t YearAt(std::size_t index) const;
+    // Index of the year in values, or values.size() when it is not held.
+    std::size_t IndexOf(std::int32_t year) const;
+    // Leaves the consecutive-run form: lists every held year in years.
+    void ListYears();
+
+    std::string name;
+    std::string label;
+    std::unique_ptr<TPoint> coordinates;
+    // values[i] belongs to YearAt(i). While years is empty the held years
+    // are the consecutive run firstYear, firstYear + 1, ...
+    std::vector<double> values;
+    std::vector<std::int32_t> years;
+    std::int32_t firstYear = 0;
+};

@@ -1,0 +1,22 @@
+#pragma once
+
+// A point in the plane with double-precision coordinates.
+class TPoint {
+public:
+    TPoint(double x, double y);
+
+    // The stored coordinates; callers only read through these references.
+    double& X();
+    double& Y();
+
+    // A new point: this point minus the other. The caller owns it.
+    TPoint* Diff(TPoint* other) const;
+    // A new point with the same coordinates. The caller owns it.
+    TPoint* Clone() const;
+    // Euclidean distance between this point and the other.
+    double Distance(TPoint* other) const;
+
+private:
+    double x;
+    double y;
+};

@@ -1,0 +1,203 @@
+#include "mpfile/TMPParser.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <limits>
+#include <memory>
+#include <stdexcept>
+#include <string_view>
+
+namespace {
+
+// Reads a stream line by line in large blocks. A line ends at a line feed or
+// at the end of the stream, and a carriage return at its end is dropped.
+class LineReader {
+public:
+    explicit LineReader(std::istream& in) : in(in), buffer(kBlockSize) {}
+
+    // The next line, valid until the next call; false at the end of the
+    // stream. Throws std::runtime_error when the stream fails.
+    bool Next(std::string_view& line) {
+        for (;;) {
+            const char* first = buffer.data() + begin;
+            const void* feed = std::memchr(first, '\n', end - begin);
+            if (feed != nullptr || (atEnd && begin < end)) {
+                const std::size_t stop = feed != nullptr ? static_cast<const char*>(feed) - buffer.data() : end;
+                line = std::string_view(first, stop - begin);
+                begin = feed != nullptr ? stop + 1 : end;
+                if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+                ++number;
+                return true;
+            }
+            if (atEnd) return false;
+            Fill();
+        }
+    }
+
+    // The number of the line returned last, counted from 1.
+    std::int64_t Number() const { return number; }
+
+private:
+    static constexpr std::size_t kBlockSize = std::size_t{1} << 20;
+
+    void Fill() {
+        if (begin > 0) {
+            std::memmove(buffer.data(), buffer.data() + begin, end - begin);
+            end -= begin;
+            begin = 0;
+        }
+        if (buffer.size() - end < kBlockSize) buffer.resize(buffer.size() * 2);
+        errno = 0;
+        in.read(buffer.data() + end, static_cast<std::streamsize>(buffer.size() - end));
+        end += static_cast<std::size_t>(in.gcount());
+        if (in.bad() || (in.fail() && !in.eof())) {
+            throw std::runtime_error(std::string("cannot read") + (errno != 0 ? std::string(": ") + std::strerror(errno) : ""));
+        }
+        atEnd = in.eof();
+    }
+
+    std::istream& in;
+    std::vector<char> buffer;
+    std::size_t begin = 0;
+    std::size_t end = 0;
+    bool atEnd = false;
+    std::int64_t number = 0;
+};
+
+[[noreturn]] void Fail(std::int64_t lineNumber, const std::string& message) {
+    throw std::runtime_error("line " + std::to_string(lineNumber) + ": " + message);
+}
+
+bool Contains(std::string_view line, std::string_view text) { return line.find(text) != std::string_view::npos; }
+
+// The conversion of atof: leading white space, the longest numeric prefix,
+// 0.0 without one.
+double ToDouble(const std::string& text) { return std::strtod(text.c_str(), nullptr); }
+
+// The resolution: the last blank-separated word of the text before the first
+// 'k' or 'm' of the line, or 0.0 when there is no such word.
+double ReadResolution(std::string_view line) {
+    std::vector<std::string> pieces;
+    TMPParser::Tokenize(std::string(line), pieces, "km");
+    if (pieces.empty()) return 0.0;
+    std::vector<std::string> words;
+    TMPParser::Tokenize(pieces.front(), words, " ");
+    return words.empty() ? 0.0 : ToDouble(words.back());
+}
+
+// The patch number of a block header: the second piece split at '.' and
+// ' ', converted like atol; 0 (never a patch number) without one.
+long ReadPatchNumber(std::string_view header) {
+    std::vector<std::string> pieces;
+    TMPParser::Tokenize(std::string(header), pieces, ". ");
+    return pieces.size() < 2 ? 0 : std::strtol(pieces[1].c_str(), nullptr, 10);
+}
+
+// Reads the aggregate block and one block per patch. patchNames[i] is the
+// name on patch line i + 1.
+void ReadPopulationSection(LineReader& lines, TPatches& patches, const std::vector<std::string>& patchNames,
+                           std::int32_t startYear) {
+    std::string_view line;
+    std::int64_t yearsPerBlock = 0;
+    for (;;) {
+        if (!lines.Next(line)) {
+            if (patches.GetNumPatches() > 0)
+                Fail(lines.Number() + 1, "end of file before the first population block (no line with \"Pop.\" after \"Pop. ALL\")");
+            return;
+        }
+        if (Contains(line, "Pop.")) break;
+        ++yearsPerBlock;
+    }
+    const std::int32_t numPatches = patches.GetNumPatches();
+    if (numPatches < 1) return;
+    if (startYear + yearsPerBlock - 1 > std::numeric_limits<std::int32_t>::max())
+        Fail(lines.Number(), std::to_string(yearsPerBlock) + " years from start year " + std::to_string(startYear) +
+                                 " go past the last year " + std::to_string(std::numeric_limits<std::int32_t>::max()));
+
+    std::string word;
+    for (std::int32_t block = 0; block < numPatches; ++block) {
+        const long number = ReadPatchNumber(line);
+        const bool known = number >= 1 && static_cast<unsigned long>(number) <= patchNames.size();
+        TPatch* patch = patches.GetPatch(known ? patchNames[static_cast<std::size_t>(number) - 1] : std::string());
+        for (std::int64_t k = 0; k < yearsPerBlock; ++k) {
+            if (!lines.Next(line))
+                Fail(lines.Number() + 1, "end of file in the population block of patch \"" + patch->GetName() + "\" after " +
+                                             std::to_string(k) + " of " + std::to_string(yearsPerBlock) + " year lines");
+            const std::size_t wordBegin = line.find_first_not_of(' ');
+            if (wordBegin == std::string_view::npos) Fail(lines.Number(), "year line without a value");
+            word.assign(line.substr(wordBegin, line.find(' ', wordBegin) - wordBegin));
+            patch->SetYear(static_cast<std::int32_t>(startYear + k), ToDouble(word));
+        }
+        if (!lines.Next(line) && block + 1 < numPatches)
+            Fail(lines.Number() + 1, "end of file after " + std::to_string(block + 1) + " of " + std::to_string(numPatches) +
+                                         " population blocks");
+    }
+}
+
+}  // namespace
+
+void TMPParser::Tokenize(const std::string& text, std::vector<std::string>& tokens, const std::string& delimiters) {
+    std::size_t start = text.find_first_not_of(delimiters);
+    while (start != std::string::npos) {
+        const std::size_t stop = text.find_first_of(delimiters, start);
+        tokens.push_back(text.substr(start, stop - start));
+        start = text.find_first_not_of(delimiters, stop);
+    }
+}
+
+TPatch* TMPParser::ParsePatchLine(std::string line) {
+    std::vector<std::string> fields;
+    Tokenize(line, fields, ",");
+    if (fields.size() < 3) throw std::invalid_argument("patch line needs a name, X and Y");
+    return new TPatch(fields[0], "", ToDouble(fields[1]), ToDouble(fields[2]));
+}
+
+TPatches* TMPParser::LoadMP(std::istream& in, std::int32_t startYear) {
+    auto patches = std::make_unique<TPatches>();
+    LineReader lines(in);
+    std::vector<std::string> patchNames;
+    bool resolutionFound = false;
+    bool inPatchSection = false;
+    bool patchSectionEnded = false;
+    std::string_view line;
+    while (lines.Next(line)) {
+        if (!resolutionFound && Contains(line, "km")) {
+            patches->SetResolution(ReadResolution(line));
+            resolutionFound = true;
+        }
+        if (inPatchSection ||
+            (!patchSectionEnded && (Contains(line, ".KCH") || Contains(line, "Pop") || Contains(line, ".DCH")))) {
+            if (Contains(line, "Migration")) {
+                inPatchSection = false;
+                patchSectionEnded = true;
+            } else {
+                std::unique_ptr<TPatch> patch;
+                try {
+                    patch.reset(ParsePatchLine(std::string(line)));
+                } catch (const std::invalid_argument& e) {
+                    Fail(lines.Number(), e.what());
+                }
+                patchNames.push_back(patch->GetName());
+                patches->AddPatch(patch.release());
+                inPatchSection = true;
+            }
+        }
+        if (Contains(line, "Pop. ALL")) {
+            ReadPopulationSection(lines, *patches, patchNames, startYear);
+            break;
+        }
+    }
+    return patches.release();
+}
+
+TPatches* TMPParser::LoadMP(std::string path, std::int32_t startYear) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in.is_open()) throw std::runtime_error(path + ": cannot open: " + std::strerror(errno));
+    try {
+        return LoadMP(in, startYear);
+    } catch (const std::runtime_error& e) {
+        throw std::runtime_error(path + ": " + e.what());
+    }
+}
