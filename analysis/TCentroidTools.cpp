@@ -1,6 +1,7 @@
 #include "analysis/TCentroidTools.h"
 
 #include <algorithm>
+#include <memory>
 
 std::vector<std::int32_t> TCentroidTools::MakeYearList(TPatches* patches) {
     bool any = false;
@@ -31,4 +32,16 @@ std::vector<std::int32_t> TCentroidTools::CountNonzeroPatches(TPatches* patches,
         });
     });
     return counts;
+}
+
+std::vector<TPoint*> TCentroidTools::GetNonzeroPoints(TPatches* patches, std::int32_t year) {
+    std::vector<std::unique_ptr<TPoint>> points;
+    patches->ForEachPatch([&](const TPatch* patch) {
+        if (patch->HasYear(year) && patch->GetYear(year) > 0.0)
+            points.push_back(std::make_unique<TPoint>(patch->GetX(), patch->GetY()));
+    });
+    std::vector<TPoint*> result;
+    result.reserve(points.size());
+    for (auto& point : points) result.push_back(point.release());
+    return result;
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "model/TPatches.h"
+#include "model/TPoint.h"
 
 // Analysis operations over patch collections. Static members only.
 class TCentroidTools {
@@ -14,6 +15,10 @@ public:
     // ascending and without gaps; patches that hold no year take no part.
     // Empty when no patch holds a year.
     static std::vector<std::int32_t> MakeYearList(TPatches* patches);
+
+    // One new point per patch occupied in the year (population > 0.0), at
+    // its location, in name order. The caller owns the points.
+    static std::vector<TPoint*> GetNonzeroPoints(TPatches* patches, std::int32_t year);
 
     // For each year of a year list as MakeYearList gives it (ascending,
     // without gaps), the number of patches whose value for the year is
