@@ -1,0 +1,229 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "mpfile/TMPParser.h"
+
+namespace {
+
+using Tokens = std::vector<std::string>;
+
+std::unique_ptr<TPatches> Load(const std::string& text, std::int32_t startYear = 2000) {
+    std::istringstream in(text);
+    return std::unique_ptr<TPatches>(TMPParser::LoadMP(in, startYear));
+}
+
+// The text a load fails with, whichever form it is thrown in.
+std::string LoadError(const std::string& text, std::int32_t startYear = 2000) {
+    try {
+        Load(text, startYear);
+    } catch (const char* thrown) {
+        return thrown;
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+    return "nothing thrown";
+}
+
+// The example file: two patches, two years, blocks in patch order.
+const std::string kExample =
+    "Model file\n"
+    "2.5 km\n"
+    "Stages 1\n"
+    "A,10.5,20.0,a.KCH\n"
+    "B,11.0,21.5\n"
+    "Migration\n"
+    "TRUE\n"
+    "Pop. ALL\n"
+    "30 0 0\n"
+    "5 0 0\n"
+    "Pop. 1\n"
+    "10 0 0\n"
+    "5\n"
+    "Pop. 2\n"
+    "20\n"
+    "0\n"
+    "end\n";
+
+TEST(Tokenize, SplitsAtEveryDelimiterCharacterAndDropsEmptyPieces) {
+    struct Case {
+        std::string text;
+        std::string delimiters;
+        Tokens tokens;
+    };
+    const std::vector<Case> cases = {
+        {"A,,10,20,", ",", {"A", "10", "20"}},
+        {",,", ",", {}},
+        {"", ",", {}},
+        {"whole text", "", {"whole text"}},
+        {"Pop. 12", ". ", {"Pop", "12"}},
+        {"Pop.12", ". ", {"Pop", "12"}},
+        {"make 2.5 km", "km", {"a", "e 2.5 "}},
+        {std::string("a\0b,c", 5), ",", {std::string("a\0b", 3), "c"}},
+    };
+    for (const Case& c : cases) {
+        Tokens tokens{"kept"};
+        TMPParser::Tokenize(c.text, tokens, c.delimiters);
+        Tokens expected{"kept"};
+        expected.insert(expected.end(), c.tokens.begin(), c.tokens.end());
+        EXPECT_EQ(tokens, expected) << c.text;
+    }
+}
+
+TEST(ParsePatchLine, TakesNameXAndYAndIgnoresTheRest) {
+    struct Case {
+        std::string line;
+        std::string name;
+        double x;
+        double y;
+    };
+    const std::vector<Case> cases = {
+        {"A,,10,20", "A", 10.0, 20.0},
+        {"Popular,1,2", "Popular", 1.0, 2.0},
+        {"North Heath Block,1.5,2.5,x,y", "North Heath Block", 1.5, 2.5},
+        {"A,east,  -3e2", "A", 0.0, -300.0},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<TPatch> patch(TMPParser::ParsePatchLine(c.line));
+        EXPECT_EQ(patch->GetName(), c.name);
+        EXPECT_EQ(patch->GetX(), c.x) << c.line;
+        EXPECT_EQ(patch->GetY(), c.y) << c.line;
+        EXPECT_TRUE(patch->GetYearList().empty());
+    }
+    EXPECT_THROW(TMPParser::ParsePatchLine("A,1"), std::invalid_argument);
+}
+
+TEST(LoadMP, ReadsTheExample) {
+    auto patches = Load(kExample);
+    EXPECT_EQ(patches->GetResolution(), 2.5);
+    EXPECT_EQ(patches->GetNames(), (Tokens{"A", "B"}));
+    TPatch* a = patches->GetPatch("A");
+    TPatch* b = patches->GetPatch("B");
+    EXPECT_EQ(a->GetX(), 10.5);
+    EXPECT_EQ(a->GetY(), 20.0);
+    EXPECT_EQ(b->GetX(), 11.0);
+    EXPECT_EQ(b->GetY(), 21.5);
+    EXPECT_EQ(a->GetYearList(), (std::vector<std::int32_t>{2000, 2001}));
+    EXPECT_EQ(a->GetYear(2000), 10.0);
+    EXPECT_EQ(a->GetYear(2001), 5.0);
+    EXPECT_EQ(b->GetYear(2000), 20.0);
+    EXPECT_EQ(b->GetYear(2001), 0.0);
+}
+
+TEST(LoadMP, ResolutionComesFromTheFirstLineWithKm) {
+    struct Case {
+        std::string line;
+        double resolution;
+    };
+    const std::vector<Case> cases = {
+        {"2.5 km", 2.5}, {"a b 2.5 km", 2.5}, {"make 2.5 km", 0.0},
+        {"km 2.5", 2.5}, {"kmkm", 0.0},       {"   km", 0.0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Load("x\n" + c.line + "\n7 km\n")->GetResolution(), c.resolution) << c.line;
+    EXPECT_EQ(Load("no resolution\n")->GetResolution(), 1.0);
+}
+
+TEST(LoadMP, PatchSectionStartsAtItsMarkersAndEndsAtMigration) {
+    auto patches = Load("Header\nPopular,1,2\nQ,3,4\nMigration\nR.KCH,5,6\n");
+    EXPECT_EQ(patches->GetNames(), (Tokens{"Popular", "Q"}));
+    EXPECT_EQ(Load("A,1,2.DCH Migration\nB.KCH,1,2\n")->GetNumPatches(), 0);
+    // A later line of the same name replaces the patch; both numbers lead to it.
+    auto twice = Load("A,1,2.KCH\nA,3,4\nMigration\nPop. ALL\n\nPop. 2\n7\nend\n");
+    EXPECT_EQ(twice->GetNumPatches(), 1);
+    EXPECT_EQ(twice->GetPatch("A")->GetX(), 3.0);
+    EXPECT_EQ(twice->GetPatch("A")->GetYear(2000), 7.0);
+}
+
+TEST(LoadMP, BlocksReachTheirPatchesByNumber) {
+    auto patches = Load(
+        "A,0,0.KCH\nB,1,1\nMigration\nPop. ALL\nx\nx\n"
+        "Pop.2\n  12.5 7 8\n-1\n"
+        "Pop. 1\nnan\n1e3\n");
+    EXPECT_EQ(patches->GetPatch("B")->GetYear(2000), 12.5);
+    EXPECT_EQ(patches->GetPatch("B")->GetYear(2001), -1.0);
+    EXPECT_TRUE(std::isnan(patches->GetPatch("A")->GetYear(2000)));
+    EXPECT_EQ(patches->GetPatch("A")->GetYear(2001), 1000.0);
+}
+
+TEST(LoadMP, AggregateBlockWithoutLinesGivesNoYears) {
+    auto patches = Load("A,0,0.KCH\nB,1,1\nMigration\nPop. ALL\nPop. 1\nPop. 2\n");
+    EXPECT_TRUE(patches->GetPatch("A")->GetYearList().empty());
+    EXPECT_TRUE(patches->GetPatch("B")->GetYearList().empty());
+}
+
+// The last line counts whether or not it ends with a line feed, and a
+// carriage return before a line feed is not part of the line.
+TEST(LoadMP, LineEndings) {
+    EXPECT_EQ(Load("A,1,2.KCH")->GetNames(), Tokens{"A"});
+    std::string crlf = kExample;
+    for (std::size_t at = crlf.find('\n'); at != std::string::npos; at = crlf.find('\n', at + 2)) crlf.insert(at, "\r");
+    auto patches = Load(crlf);
+    EXPECT_EQ(patches->GetResolution(), 2.5);
+    EXPECT_EQ(patches->GetPatch("B")->GetY(), 21.5);
+    EXPECT_EQ(patches->GetPatch("A")->GetYear(2001), 5.0);
+    auto last = Load(kExample.substr(0, kExample.size() - 5));  // no line after the last block
+    EXPECT_EQ(last->GetPatch("B")->GetYear(2001), 0.0);
+}
+
+TEST(LoadMP, DamagedFilesFailWithTheLine) {
+    struct Case {
+        std::string text;
+        std::string error;
+    };
+    const std::string patchLines = "A,0,0.KCH\nB,1,1\nMigration\n";
+    const std::vector<Case> cases = {
+        {"A,0,0.KCH\n\nMigration\n", "line 2: patch line needs a name, X and Y"},
+        {"A,0,0.KCH\nPop. ALL\n", "line 2: patch line needs a name, X and Y"},
+        {patchLines + "Pop. ALL\n1\n2\n",
+         "line 7: end of file before the first population block (no line with \"Pop.\" after \"Pop. ALL\")"},
+        {patchLines + "Pop. ALL\n1\n2\nPop. 1\n5\n",
+         "line 9: end of file in the population block of patch \"A\" after 1 of 2 year lines"},
+        {patchLines + "Pop. ALL\n1\nPop. 1\n5\n", "line 8: end of file after 1 of 2 population blocks"},
+        {patchLines + "Pop. ALL\n1\nPop. 1\n   \nPop. 2\n1\n", "line 7: year line without a value"},
+        {patchLines + "Pop. ALL\n1\nPop. 9\n5\nPop. 2\n1\n", "Patch does not exist"},
+        {patchLines + "Pop. ALL\n1\nPop.\n5\nPop. 2\n1\n", "Patch does not exist"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(LoadError(c.text), c.error) << c.text;
+}
+
+TEST(LoadMP, YearsMustStayInTheYearRange) {
+    const std::string file = "A,0,0.KCH\nMigration\nPop. ALL\n1\n2\nPop. 1\n5\n6\n";
+    EXPECT_EQ(Load(file, 2147483646)->GetPatch("A")->GetYear(2147483647), 6.0);
+    EXPECT_EQ(LoadError(file, 2147483647), "line 6: 2 years from start year 2147483647 go past the last year 2147483647");
+    EXPECT_EQ(Load(file, -2147483648)->GetPatch("A")->GetYear(-2147483647), 6.0);
+}
+
+TEST(LoadMP, EmptySectionsAreNoError) {
+    EXPECT_EQ(Load("")->GetNumPatches(), 0);
+    EXPECT_EQ(Load("A,1,2.DCH,Migration\nPop. ALL\nx\nx\n")->GetNumPatches(), 0);
+    EXPECT_TRUE(Load("A,1,2.KCH\nMigration\n")->GetPatch("A")->GetYearList().empty());
+}
+
+TEST(LoadMP, PathFormNamesThePath) {
+    const std::string dir = ::testing::TempDir();
+    const std::string path = dir + "quorvane_damaged.mp";
+    std::ofstream(path) << "A,0,0.KCH\n\n";
+    try {
+        std::unique_ptr<TPatches>(TMPParser::LoadMP(path, 2000));
+        FAIL() << "nothing thrown";
+    } catch (const std::runtime_error& e) {
+        EXPECT_EQ(std::string(e.what()), path + ": line 2: patch line needs a name, X and Y");
+    }
+    std::remove(path.c_str());
+    EXPECT_THROW(TMPParser::LoadMP(path, 2000), std::runtime_error);
+    EXPECT_THROW(TMPParser::LoadMP(dir, 2000), std::runtime_error);
+}
+
+// A stream that fails before reaching its end ends the load.
+TEST(LoadMP, FailedStreamIsAnError) {
+    std::ifstream never("/nonexistent/quorvane.mp");
+    EXPECT_THROW(TMPParser::LoadMP(never, 2000), std::runtime_error);
+}
+
+}  // namespace
