@@ -41,6 +41,11 @@ void TPatch::SetYear(std::int32_t year, double value) {
     years.insert(at, year);
 }
 
+void TPatch::ReserveYears(std::size_t count) {
+    values.reserve(values.size() + count);
+    if (!years.empty()) years.reserve(years.size() + count);
+}
+
 void TPatch::ListYears() {
     if (!years.empty()) return;
     years.reserve(values.size() + 1);

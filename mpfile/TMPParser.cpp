@@ -9,6 +9,8 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "mpfile/TextToDouble.h"
+
 namespace {
 
 // Reads a stream line by line in large blocks. A line ends at a line feed or
@@ -72,10 +74,6 @@ private:
 
 bool Contains(std::string_view line, std::string_view text) { return line.find(text) != std::string_view::npos; }
 
-// The conversion of atof: leading white space, the longest numeric prefix,
-// 0.0 without one.
-double ToDouble(const std::string& text) { return std::strtod(text.c_str(), nullptr); }
-
 // The resolution: the last blank-separated word of the text before the first
 // 'k' or 'm' of the line, or 0.0 when there is no such word.
 double ReadResolution(std::string_view line) {
@@ -84,7 +82,7 @@ double ReadResolution(std::string_view line) {
     if (pieces.empty()) return 0.0;
     std::vector<std::string> words;
     TMPParser::Tokenize(pieces.front(), words, " ");
-    return words.empty() ? 0.0 : ToDouble(words.back());
+    return words.empty() ? 0.0 : TextToDouble(words.back());
 }
 
 // The patch number of a block header: the second piece split at '.' and
@@ -116,19 +114,19 @@ void ReadPopulationSection(LineReader& lines, TPatches& patches, const std::vect
         Fail(lines.Number(), std::to_string(yearsPerBlock) + " years from start year " + std::to_string(startYear) +
                                  " go past the last year " + std::to_string(std::numeric_limits<std::int32_t>::max()));
 
-    std::string word;
     for (std::int32_t block = 0; block < numPatches; ++block) {
         const long number = ReadPatchNumber(line);
         const bool known = number >= 1 && static_cast<unsigned long>(number) <= patchNames.size();
         TPatch* patch = patches.GetPatch(known ? patchNames[static_cast<std::size_t>(number) - 1] : std::string());
+        patch->ReserveYears(static_cast<std::size_t>(yearsPerBlock));
         for (std::int64_t k = 0; k < yearsPerBlock; ++k) {
             if (!lines.Next(line))
                 Fail(lines.Number() + 1, "end of file in the population block of patch \"" + patch->GetName() + "\" after " +
                                              std::to_string(k) + " of " + std::to_string(yearsPerBlock) + " year lines");
             const std::size_t wordBegin = line.find_first_not_of(' ');
             if (wordBegin == std::string_view::npos) Fail(lines.Number(), "year line without a value");
-            word.assign(line.substr(wordBegin, line.find(' ', wordBegin) - wordBegin));
-            patch->SetYear(static_cast<std::int32_t>(startYear + k), ToDouble(word));
+            const std::string_view word = line.substr(wordBegin, line.find(' ', wordBegin) - wordBegin);
+            patch->SetYear(static_cast<std::int32_t>(startYear + k), TextToDouble(word));
         }
         if (!lines.Next(line) && block + 1 < numPatches)
             Fail(lines.Number() + 1, "end of file after " + std::to_string(block + 1) + " of " + std::to_string(numPatches) +
@@ -151,7 +149,7 @@ TPatch* TMPParser::ParsePatchLine(std::string line) {
     std::vector<std::string> fields;
     Tokenize(line, fields, ",");
     if (fields.size() < 3) throw std::invalid_argument("patch line needs a name, X and Y");
-    return new TPatch(fields[0], "", ToDouble(fields[1]), ToDouble(fields[2]));
+    return new TPatch(fields[0], "", TextToDouble(fields[1]), TextToDouble(fields[2]));
 }
 
 TPatches* TMPParser::LoadMP(std::istream& in, std::int32_t startYear) {

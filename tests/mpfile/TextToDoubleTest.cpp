@@ -1,0 +1,75 @@
+// TextToDouble must convert exactly as strtod does, bit for bit, whichever
+// path it takes inside.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "mpfile/TextToDouble.h"
+
+namespace {
+
+std::uint64_t Bits(double value) {
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+// Compares the conversion of every prefix of the text with strtod of a copy
+// of that prefix, so that the end of the text is respected too.
+void ExpectAsStrtod(const std::string& text) {
+    for (std::size_t length = 0; length <= text.size(); ++length) {
+        const std::string prefix = text.substr(0, length);
+        EXPECT_EQ(Bits(TextToDouble(std::string_view(text.data(), length))), Bits(std::strtod(prefix.c_str(), nullptr)))
+            << '"' << prefix << '"';
+    }
+}
+
+TEST(TextToDouble, EdgeCasesAsStrtod) {
+    const std::vector<std::string> cases = {
+        "", " ", "\t\n\v\f\r 12.5 x", "+", "-", ".", "-.", "+.5", "-.5", "5.", "-0", "+0", "-0.0e-5",
+        "00012.5000", "1e", "1e+", "1e-", "1E5", "1.e5", ".e5", "e5", "1e5.5", "1.5.5", "+-1", "-+1", "--1",
+        "1,5", "1_000", "12abc", "1e400", "-1e400", "1e-400", "4.9406564584124654e-324", "2.4703282292062327e-324",
+        "2.4703282292062328e-324", "2.2250738585072011e-308", "1.7976931348623157e308", "1.7976931348623159e308",
+        "9007199254740993", "0.1000000000000000055511151231257827021181583404541015625",
+        "7.038531e-26", "123456789012345678901234567890", "0x", "0x1p-1074", "-0X1.8P3", "0xg", "0x.8", "0x1p",
+        "inf", "-Infinity", "INFINITY", "infin", "+inF", "nan", "-nan", "NaN(123)", "nan(", "n", "i",
+        "0.000000000000000000000000000000000000000000001e-280",
+        "1" + std::string(400, '0') + "e-400", "0." + std::string(800, '0') + "1e800", std::string("12\0" "5", 4),
+    };
+    for (const std::string& text : cases) ExpectAsStrtod(text);
+}
+
+TEST(TextToDouble, RandomTextAsStrtod) {
+    std::mt19937_64 random(20240611);
+    const std::string alphabet = "0123456789012345678901234567890123456789..eE+-  \txXpPaAfFinINty";
+    std::uniform_int_distribution<std::size_t> length(0, 24);
+    std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
+    for (int i = 0; i < 20000; ++i) {
+        std::string text;
+        for (std::size_t n = length(random); n > 0; --n) text += alphabet[pick(random)];
+        ExpectAsStrtod(text);
+    }
+    // Random doubles written in the usual forms, shortest to longest.
+    std::uniform_int_distribution<std::uint64_t> bits;
+    const char* const formats[] = {"%.17g", "%.6g", "%.3f", "%.20e", "%a", "%.0f"};
+    for (int i = 0; i < 20000; ++i) {
+        std::uint64_t raw = bits(random);
+        double value = 0.0;
+        std::memcpy(&value, &raw, sizeof value);
+        if (i % 2 == 0) value = std::ldexp(static_cast<double>(raw >> 11), -static_cast<int>(raw % 80));
+        char text[512];
+        std::snprintf(text, sizeof text, formats[i % 6], value);
+        ExpectAsStrtod(text);
+    }
+}
+
+}  // namespace
