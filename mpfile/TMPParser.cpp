@@ -123,10 +123,13 @@ void ReadPopulationSection(LineReader& lines, TPatches& patches, const std::vect
             if (!lines.Next(line))
                 Fail(lines.Number() + 1, "end of file in the population block of patch \"" + patch->GetName() + "\" after " +
                                              std::to_string(k) + " of " + std::to_string(yearsPerBlock) + " year lines");
-            const std::size_t wordBegin = line.find_first_not_of(' ');
-            if (wordBegin == std::string_view::npos) Fail(lines.Number(), "year line without a value");
-            const std::string_view word = line.substr(wordBegin, line.find(' ', wordBegin) - wordBegin);
-            patch->SetYear(static_cast<std::int32_t>(startYear + k), TextToDouble(word));
+            std::size_t wordBegin = 0;
+            while (wordBegin < line.size() && line[wordBegin] == ' ') ++wordBegin;
+            if (wordBegin == line.size()) Fail(lines.Number(), "year line without a value");
+            std::size_t wordEnd = wordBegin;
+            while (wordEnd < line.size() && line[wordEnd] != ' ') ++wordEnd;
+            const double value = TextToDouble(line.substr(wordBegin, wordEnd - wordBegin));
+            patch->SetYear(static_cast<std::int32_t>(startYear + k), value);
         }
         if (!lines.Next(line) && block + 1 < numPatches)
             Fail(lines.Number() + 1, "end of file after " + std::to_string(block + 1) + " of " + std::to_string(numPatches) +

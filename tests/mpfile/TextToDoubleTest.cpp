@@ -43,6 +43,8 @@ TEST(TextToDouble, EdgeCasesAsStrtod) {
         "7.038531e-26", "123456789012345678901234567890", "0x", "0x1p-1074", "-0X1.8P3", "0xg", "0x.8", "0x1p",
         "inf", "-Infinity", "INFINITY", "infin", "+inF", "nan", "-nan", "NaN(123)", "nan(", "n", "i",
         "0.000000000000000000000000000000000000000000001e-280",
+        "123456789012345", "-1234567890123456", "12345678.9012345", "1234567890.123456", "0.000000000000001",
+        "999999999999999.", ".999999999999999", "0.1", "0.3", "2.675", "1e-5x", "0.5.", "0x5",
         "1" + std::string(400, '0') + "e-400", "0." + std::string(800, '0') + "1e800", std::string("12\0" "5", 4),
     };
     for (const std::string& text : cases) ExpectAsStrtod(text);
@@ -60,14 +62,14 @@ TEST(TextToDouble, RandomTextAsStrtod) {
     }
     // Random doubles written in the usual forms, shortest to longest.
     std::uniform_int_distribution<std::uint64_t> bits;
-    const char* const formats[] = {"%.17g", "%.6g", "%.3f", "%.20e", "%a", "%.0f"};
+    const char* const formats[] = {"%.17g", "%.6g", "%.3f", "%.20e", "%a", "%.0f", "%.15g", "%.12f"};
     for (int i = 0; i < 20000; ++i) {
         std::uint64_t raw = bits(random);
         double value = 0.0;
         std::memcpy(&value, &raw, sizeof value);
         if (i % 2 == 0) value = std::ldexp(static_cast<double>(raw >> 11), -static_cast<int>(raw % 80));
         char text[512];
-        std::snprintf(text, sizeof text, formats[i % 6], value);
+        std::snprintf(text, sizeof text, formats[i % 8], value);
         ExpectAsStrtod(text);
     }
 }
