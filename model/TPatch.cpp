@@ -3,6 +3,11 @@
 #include <algorithm>
 #include <utility>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
+
 TPatch::TPatch(std::string name, std::string label, double x, double y)
     : name(std::move(name)), label(std::move(label)), coordinates(std::make_unique<TPoint>(x, y)) {}
 
@@ -25,14 +30,15 @@ std::size_t TPatch::IndexOf(std::int32_t year) const {
 }
 
 void TPatch::SetYear(std::int32_t year, double value) {
+    if (years.empty() &&
+        (values.empty() || static_cast<std::int64_t>(year) == firstYear + static_cast<std::int64_t>(values.size()))) {
+        if (values.empty()) firstYear = year;
+        values.push_back(value);  // starts or extends the consecutive run
+        return;
+    }
     const std::size_t index = IndexOf(year);
     if (index < values.size()) {
         values[index] = value;
-        return;
-    }
-    if (values.empty()) firstYear = year;
-    if (years.empty() && static_cast<std::int64_t>(year) == firstYear + static_cast<std::int64_t>(values.size())) {
-        values.push_back(value);  // extends the consecutive run
         return;
     }
     ListYears();
@@ -44,6 +50,14 @@ void TPatch::SetYear(std::int32_t year, double value) {
 void TPatch::ReserveYears(std::size_t count) {
     values.reserve(values.size() + count);
     if (!years.empty()) years.reserve(years.size() + count);
+#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
+    // Maps the whole pages of the free room at once: one system call in
+    // place of a page fault per page. Only a hint; a failure changes nothing.
+    const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    const auto from = (reinterpret_cast<std::uintptr_t>(values.data() + values.size()) + page - 1) / page * page;
+    const auto to = reinterpret_cast<std::uintptr_t>(values.data() + values.size() + count) / page * page;
+    if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
+#endif
 }
 
 void TPatch::ListYears() {

@@ -51,7 +51,12 @@ public:
     // Calls visit(year, value) for every held year, ascending.
     template <class Visit>
     void ForEachYear(Visit visit) const {
-        for (std::size_t i = 0; i < values.size(); ++i) visit(YearAt(i), values[i]);
+        if (years.empty()) {
+            for (std::size_t i = 0; i < values.size(); ++i)
+                visit(static_cast<std::int32_t>(firstYear + static_cast<std::int64_t>(i)), values[i]);
+        } else {
+            for (std::size_t i = 0; i < values.size(); ++i) visit(years[i], values[i]);
+        }
     }
 
     double GetX() const;
