@@ -32,4 +32,13 @@ public:
     // and the mean of the vertices. 0.0 for an empty list or one vertex; NaN
     // when a triangle's area is NaN.
     static double FindConvexPolygonArea(std::vector<TPoint*> points);
+
+    // New copies of the corners of the convex hull of the points; the caller
+    // owns them. Each corner appears once, counterclockwise, beginning at the
+    // first of the lowest points in input order, or at the east end of the
+    // bottom side when that point lies inside it. Points on a side between
+    // two corners are left out: points on one line give their two ends (the
+    // start first), identical points give one. An empty list gives an empty
+    // list.
+    static std::vector<TPoint*> FindConvexHull(std::vector<TPoint*> points);
 };
