@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <memory>
 
+#include "geometry/TPointTools.h"
+
 std::vector<std::int32_t> TCentroidTools::MakeYearList(TPatches* patches) {
     bool any = false;
     std::int32_t low = 0;
@@ -44,4 +46,24 @@ std::vector<TPoint*> TCentroidTools::GetNonzeroPoints(TPatches* patches, std::in
     result.reserve(points.size());
     for (auto& point : points) result.push_back(point.release());
     return result;
+}
+
+double TCentroidTools::GetMCPArea(TPatches* patches, std::int32_t year) {
+    auto deletePoints = [](std::vector<TPoint*>* list) {
+        for (TPoint* point : *list) delete point;
+    };
+    // Both lists are deleted on every way out, exceptions included.
+    std::vector<TPoint*> points = GetNonzeroPoints(patches, year);
+    const std::unique_ptr<std::vector<TPoint*>, decltype(deletePoints)> ownPoints(&points, deletePoints);
+    std::vector<TPoint*> hull = TPointTools::FindConvexHull(points);
+    const std::unique_ptr<std::vector<TPoint*>, decltype(deletePoints)> ownHull(&hull, deletePoints);
+    return hull.size() < 3 ? 0.0 : TPointTools::FindConvexPolygonArea(hull);
+}
+
+std::vector<double> TCentroidTools::GetMCPAreas(TPatches* patches) {
+    const std::vector<std::int32_t> years = MakeYearList(patches);
+    std::vector<double> areas;
+    areas.reserve(years.size());
+    for (std::int32_t year : years) areas.push_back(GetMCPArea(patches, year));
+    return areas;
 }

@@ -24,4 +24,14 @@ public:
     // without gaps), the number of patches whose value for the year is
     // unequal to 0.0 (NaN and negative values count).
     static std::vector<std::int32_t> CountNonzeroPatches(TPatches* patches, const std::vector<std::int32_t>& years);
+
+    // The area of the convex hull of the locations of the patches occupied
+    // in the year (population > 0.0), in squared coordinate units. 0.0 when
+    // the hull has fewer than three corners: no, one, or only collinear
+    // occupied patches.
+    static double GetMCPArea(TPatches* patches, std::int32_t year);
+
+    // GetMCPArea for every year of MakeYearList, in its order; 0.0 for a
+    // year that no patch holds.
+    static std::vector<double> GetMCPAreas(TPatches* patches);
 };
