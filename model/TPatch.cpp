@@ -44,7 +44,8 @@ void TPatch::SetYear(std::int32_t year, double value) {
 void TPatch::ListYears() {
     if (!years.empty()) return;
     years.reserve(values.size() + 1);
-    for (std::size_t i = 0; i < values.size(); ++i) years.push_back(YearAt(i));
+    for (std::size_t i = 0; i < values.size(); ++i)
+        years.push_back(static_cast<std::int32_t>(firstYear + static_cast<std::int64_t>(i)));
 }
 
 double TPatch::GetYear(std::int32_t year) const {
