@@ -45,3 +45,65 @@ std::vector<TPoint*> TCentroidTools::GetNonzeroPoints(TPatches* patches, std::in
     for (auto& point : points) result.push_back(point.release());
     return result;
 }
+
+namespace {
+
+// Calls visit(patch, population) for every patch that holds the year, in
+// name order.
+template <class Visit>
+void ForEachHolder(TPatches* patches, std::int32_t year, Visit visit) {
+    patches->ForEachPatch([&](const TPatch* patch) {
+        if (patch->HasYear(year)) visit(patch, patch->GetYear(year));
+    });
+}
+
+// A new track, named "", holding centre(year) for every year, in order.
+template <class Centre>
+TCentroids* MakeTrack(const std::vector<std::int32_t>& years, Centre centre) {
+    std::unique_ptr<TCentroids> track(new TCentroids(""));
+    for (const std::int32_t year : years) track->SetCoords(year, centre(year));
+    return track.release();
+}
+
+}  // namespace
+
+double TCentroidTools::SumPopulations(TPatches* patches, std::int32_t year) {
+    double sum = 0.0;
+    ForEachHolder(patches, year, [&](const TPatch*, double population) { sum += population; });
+    return sum;
+}
+
+TPoint* TCentroidTools::Means(TPatches* patches, std::int32_t year) {
+    double sumX = 0.0;
+    double sumY = 0.0;
+    std::int64_t count = 0;
+    ForEachHolder(patches, year, [&](const TPatch* patch, double population) {
+        if (population > 0.0) {
+            sumX += patch->GetX();
+            sumY += patch->GetY();
+            ++count;
+        }
+    });
+    const double divisor = static_cast<double>(count);
+    return new TPoint(sumX / divisor, sumY / divisor);
+}
+
+TPoint* TCentroidTools::WeightedMeans(TPatches* patches, std::int32_t year) {
+    double sumX = 0.0;
+    double sumY = 0.0;
+    double sumW = 0.0;
+    ForEachHolder(patches, year, [&](const TPatch* patch, double weight) {
+        sumX += patch->GetX() * weight;
+        sumY += patch->GetY() * weight;
+        sumW += weight;
+    });
+    return new TPoint(sumX / sumW, sumY / sumW);
+}
+
+TCentroids* TCentroidTools::Means(TPatches* patches) {
+    return MakeTrack(MakeYearList(patches), [patches](std::int32_t year) { return Means(patches, year); });
+}
+
+TCentroids* TCentroidTools::WeightedMeans(TPatches* patches) {
+    return MakeTrack(MakeYearList(patches), [patches](std::int32_t year) { return WeightedMeans(patches, year); });
+}

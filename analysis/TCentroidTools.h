@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "model/TCentroids.h"
 #include "model/TPatches.h"
 #include "model/TPoint.h"
 
@@ -24,4 +25,22 @@ public:
     // without gaps), the number of patches whose value for the year is
     // unequal to 0.0 (NaN and negative values count).
     static std::vector<std::int32_t> CountNonzeroPatches(TPatches* patches, const std::vector<std::int32_t>& years);
+
+    // The sum of every population held for the year, of any sign, summed in
+    // name order; 0.0 when no patch holds the year.
+    static double SumPopulations(TPatches* patches, std::int32_t year);
+
+    // A new point at the plain centre of the patches occupied in the year
+    // (population > 0.0), summed in name order; NaN, NaN when none is. The
+    // caller owns it.
+    static TPoint* Means(TPatches* patches, std::int32_t year);
+    // A new point at the centre of the patches that hold the year, weighted
+    // by their populations of any sign, summed in name order. NaN where the
+    // weights and the weighted sum are both 0.0, an infinity where only the
+    // weights cancel. The caller owns it.
+    static TPoint* WeightedMeans(TPatches* patches, std::int32_t year);
+    // New tracks, named "", of the per-year centres above for every year of
+    // MakeYearList. The caller owns the track.
+    static TCentroids* Means(TPatches* patches);
+    static TCentroids* WeightedMeans(TPatches* patches);
 };
