@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
+#include <utility>
 
 std::vector<std::int32_t> TCentroidTools::MakeYearList(TPatches* patches) {
     bool any = false;
@@ -65,6 +67,60 @@ TCentroids* MakeTrack(const std::vector<std::int32_t>& years, Centre centre) {
     return track.release();
 }
 
+// The patches ordered by X when the selector is 'X', else by Y: a selection
+// sort from name order that exchanges the first smallest key forward.
+std::vector<const TPatch*> SortPatchesOnOrdinate(TPatches* patches, char selector) {
+    std::vector<const TPatch*> sorted;
+    std::vector<double> keys;
+    patches->ForEachPatch([&](const TPatch* patch) {
+        sorted.push_back(patch);
+        keys.push_back(selector == 'X' ? patch->GetX() : patch->GetY());
+    });
+    for (std::size_t i = 0; i + 1 < sorted.size(); ++i) {
+        std::size_t smallest = i;
+        for (std::size_t j = i + 1; j < sorted.size(); ++j)
+            if (keys[smallest] > keys[j]) smallest = j;
+        std::swap(keys[i], keys[smallest]);
+        std::swap(sorted[i], sorted[smallest]);
+    }
+    return sorted;
+}
+
+// The subpopulation walk over count patches, patchAt(i) giving the i-th.
+template <class PatchAt>
+TPatches* CutSubpopulation(TPatches* patches, std::size_t count, PatchAt patchAt, double proportion,
+                           std::int32_t year, bool forward) {
+    std::unique_ptr<TPatches> result(new TPatches());
+    const double target = TCentroidTools::SumPopulations(patches, year) * proportion;
+    double running = 0.0;
+    for (std::size_t step = 0; step < count && target > running; ++step) {
+        const TPatch* patch = patchAt(forward ? step : count - 1 - step);
+        if (!patch->HasYear(year)) continue;
+        const double previous = running;
+        double value = patch->GetYear(year);
+        running += value;
+        if (running > target) value = target - previous;
+        std::unique_ptr<TPatch> clone(patch->ShallowClone());
+        clone->SetYear(year, value);
+        result->AddPatch(clone.release());
+    }
+    return result.release();
+}
+
+// A new track of centre(subpopulation, year) for every year of the year
+// list, the subpopulations cut along the selector's ordinate.
+template <class Centre>
+TCentroids* MakeSubpopulationTrack(TPatches* patches, double proportion, char selector, bool forward,
+                                   Centre centre) {
+    const std::vector<const TPatch*> sorted = SortPatchesOnOrdinate(patches, selector);
+    const auto patchAt = [&sorted](std::size_t i) { return sorted[i]; };
+    return MakeTrack(TCentroidTools::MakeYearList(patches), [&](std::int32_t year) {
+        const std::unique_ptr<TPatches> sub(
+            CutSubpopulation(patches, sorted.size(), patchAt, proportion, year, forward));
+        return centre(sub.get(), year);
+    });
+}
+
 }  // namespace
 
 double TCentroidTools::SumPopulations(TPatches* patches, std::int32_t year) {
@@ -106,4 +162,28 @@ TCentroids* TCentroidTools::Means(TPatches* patches) {
 
 TCentroids* TCentroidTools::WeightedMeans(TPatches* patches) {
     return MakeTrack(MakeYearList(patches), [patches](std::int32_t year) { return WeightedMeans(patches, year); });
+}
+
+std::vector<std::string> TCentroidTools::SortOnOrdinate(TPatches* patches, char selector) {
+    std::vector<std::string> names;
+    for (const TPatch* patch : SortPatchesOnOrdinate(patches, selector)) names.push_back(patch->GetName());
+    return names;
+}
+
+TPatches* TCentroidTools::GetSubpopulation(TPatches* patches, std::vector<std::string> names, double proportion,
+                                           std::int32_t year, bool forward) {
+    const auto patchAt = [&](std::size_t i) { return patches->GetPatch(names[i]); };
+    return CutSubpopulation(patches, names.size(), patchAt, proportion, year, forward);
+}
+
+TCentroids* TCentroidTools::GetSubpopulationMeans(TPatches* patches, double proportion, char selector,
+                                                  bool forward) {
+    return MakeSubpopulationTrack(patches, proportion, selector, forward,
+                                  [](TPatches* sub, std::int32_t year) { return Means(sub, year); });
+}
+
+TCentroids* TCentroidTools::GetSubpopulationWeightedMeans(TPatches* patches, double proportion, char selector,
+                                                          bool forward) {
+    return MakeSubpopulationTrack(patches, proportion, selector, forward,
+                                  [](TPatches* sub, std::int32_t year) { return WeightedMeans(sub, year); });
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "model/TCentroids.h"
@@ -43,4 +44,25 @@ public:
     // MakeYearList. The caller owns the track.
     static TCentroids* Means(TPatches* patches);
     static TCentroids* WeightedMeans(TPatches* patches);
+    // The names of all patches ordered by ascending X when the selector is
+    // 'X', else by ascending Y. The order is that of a selection sort from
+    // name order, which takes the first smallest key of the rest and
+    // exchanges it forward, so equal keys may leave name order.
+    static std::vector<std::string> SortOnOrdinate(TPatches* patches, char selector);
+    // A new collection (the caller owns it) of one-year shallow clones: the
+    // names are walked from the first (forward) or the last (backward), and
+    // each patch that holds the year is taken, until the running total
+    // reaches proportion times SumPopulations of the year; the patch that
+    // crosses it contributes only the part that reaches it. The walk ends at
+    // the end of the list whether or not the target was reached. Throws
+    // "Patch does not exist" (const char*) when the walk meets a name the
+    // collection lacks.
+    static TPatches* GetSubpopulation(TPatches* patches, std::vector<std::string> names, double proportion,
+                                      std::int32_t year, bool forward);
+    // New tracks, named "", of the plain (respectively weighted) centre of
+    // each year's subpopulation along SortOnOrdinate(patches, selector), for
+    // every year of MakeYearList. The caller owns the track.
+    static TCentroids* GetSubpopulationMeans(TPatches* patches, double proportion, char selector, bool forward);
+    static TCentroids* GetSubpopulationWeightedMeans(TPatches* patches, double proportion, char selector,
+                                                     bool forward);
 };
