@@ -65,4 +65,10 @@ public:
     static TCentroids* GetSubpopulationMeans(TPatches* patches, double proportion, char selector, bool forward);
     static TCentroids* GetSubpopulationWeightedMeans(TPatches* patches, double proportion, char selector,
                                                      bool forward);
+    // A new collection (the caller owns it) with the source's resolution and
+    // a full copy of every patch that holds a value unequal to 0.0 (NaN
+    // counts) in runLength consecutive entries of its own list of held
+    // years. A run length of 0 keeps every patch, a negative one none, and
+    // one longer than a patch's list drops that patch.
+    static TPatches* CleanPatches(TPatches* patches, std::int32_t runLength);
 };
