@@ -71,4 +71,29 @@ public:
     // years. A run length of 0 keeps every patch, a negative one none, and
     // one longer than a patch's list drops that patch.
     static TPatches* CleanPatches(TPatches* patches, std::int32_t runLength);
+    // Smoothing and shifts of a track. Windows run over positions in the
+    // track's year list, not over calendar years; a window of length w
+    // starting at position s is set at the year of position s + (w - 1) / 2.
+    // The result tracks are new, named "" and owned by the caller, and every
+    // point in them is new. A window length below 1 or above the number of
+    // years, and a reference position outside 0 to n - 1, give an empty
+    // result; nothing throws.
+
+    // Per window, the lower median of each coordinate on its own (so the
+    // point need not be one of the window's); NaN for a coordinate that is
+    // NaN anywhere in the window. -0.0 counts as smaller than 0.0.
+    static TCentroids* MedianSmoothing(TCentroids* track, std::int32_t length);
+    // Per window, the mean of each coordinate, summed in year order.
+    static TCentroids* MovingAverage(TCentroids* track, std::int32_t length);
+    // For every year, the previous smoothed point moved by weight times its
+    // distance to the year's point; the first year keeps its point.
+    static TCentroids* ExponentialSmoothing(TCentroids* track, double weight);
+    // For every position from the reference position on, the reference
+    // point minus the point there; the first shift is (0, 0).
+    static TCentroids* GetRangeCoordShifts(TCentroids* track, std::int32_t referencePosition);
+    // The means of the windows of the given length, in window order.
+    static std::vector<double> MovingAverageSmoothing(std::vector<double> values, std::int32_t length);
+    // The first value, then each previous result moved by weight times its
+    // distance to the next value; as many values as given.
+    static std::vector<double> ExponentialSmoothing(std::vector<double> values, double weight);
 };
