@@ -76,7 +76,8 @@ TEST(Centres, PerYearSummaries) {
         ExpectSame(c.sum, TCentroidTools::SumPopulations(patches.get(), kYear));
         std::vector<TPoint*> points = TCentroidTools::GetNonzeroPoints(patches.get(), kYear);
         ASSERT_EQ(points.size(), c.occupied.size());
-        for (std::size_t i = 0; i < points.size(); ++i) ExpectPoint(points[i], c.occupied[i].first, c.occupied[i].second);
+        for (std::size_t i = 0; i < points.size(); ++i)
+            ExpectPoint(points[i], c.occupied[i].first, c.occupied[i].second);
         ExpectPoint(TCentroidTools::Means(patches.get(), kYear), c.plain.x, c.plain.y);
         ExpectPoint(TCentroidTools::WeightedMeans(patches.get(), kYear), c.weighted.x, c.weighted.y);
     }
