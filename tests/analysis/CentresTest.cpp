@@ -4,6 +4,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "analysis/TCentroidTools.h"
@@ -74,10 +75,12 @@ TEST(Centres, PerYearSummaries) {
         SCOPED_TRACE(c.label);
         std::unique_ptr<TPatches> patches = MakePatches(c.patches);
         ExpectSame(c.sum, TCentroidTools::SumPopulations(patches.get(), kYear));
-        std::vector<TPoint*> points = TCentroidTools::GetNonzeroPoints(patches.get(), kYear);
-        ASSERT_EQ(points.size(), c.occupied.size());
-        for (std::size_t i = 0; i < points.size(); ++i)
-            ExpectPoint(points[i], c.occupied[i].first, c.occupied[i].second);
+        std::vector<std::pair<double, double>> occupied;
+        for (TPoint* point : TCentroidTools::GetNonzeroPoints(patches.get(), kYear)) {
+            occupied.emplace_back(point->X(), point->Y());
+            delete point;
+        }
+        EXPECT_EQ(occupied, c.occupied);
         ExpectPoint(TCentroidTools::Means(patches.get(), kYear), c.plain.x, c.plain.y);
         ExpectPoint(TCentroidTools::WeightedMeans(patches.get(), kYear), c.weighted.x, c.weighted.y);
     }
