@@ -1,7 +1,14 @@
 #include "analysis/TCentroidTools.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <limits>
 #include <memory>
+#include <string>
+#include <utility>
+
+#include "geometry/TPointTools.h"
 
 std::vector<std::int32_t> TCentroidTools::MakeYearList(TPatches* patches) {
     bool any = false;
@@ -44,4 +51,290 @@ std::vector<TPoint*> TCentroidTools::GetNonzeroPoints(TPatches* patches, std::in
     result.reserve(points.size());
     for (auto& point : points) result.push_back(point.release());
     return result;
+}
+
+double TCentroidTools::GetMCPArea(TPatches* patches, std::int32_t year) {
+    auto deletePoints = [](std::vector<TPoint*>* list) {
+        for (TPoint* point : *list) delete point;
+    };
+    // Both lists are deleted on every way out, exceptions included.
+    std::vector<TPoint*> points = GetNonzeroPoints(patches, year);
+    const std::unique_ptr<std::vector<TPoint*>, decltype(deletePoints)> ownPoints(&points, deletePoints);
+    std::vector<TPoint*> hull = TPointTools::FindConvexHull(points);
+    const std::unique_ptr<std::vector<TPoint*>, decltype(deletePoints)> ownHull(&hull, deletePoints);
+    return hull.size() < 3 ? 0.0 : TPointTools::FindConvexPolygonArea(hull);
+}
+
+std::vector<double> TCentroidTools::GetMCPAreas(TPatches* patches) {
+    const std::vector<std::int32_t> years = MakeYearList(patches);
+    std::vector<double> areas;
+    areas.reserve(years.size());
+    for (std::int32_t year : years) areas.push_back(GetMCPArea(patches, year));
+    return areas;
+}
+
+namespace {
+
+// Calls visit(patch, population) for every patch that holds the year, in
+// name order.
+template <class Visit>
+void ForEachHolder(TPatches* patches, std::int32_t year, Visit visit) {
+    patches->ForEachPatch([&](const TPatch* patch) {
+        if (patch->HasYear(year)) visit(patch, patch->GetYear(year));
+    });
+}
+
+// A new track, named "", holding centre(year) for every year, in order.
+template <class Centre>
+TCentroids* MakeCentreTrack(const std::vector<std::int32_t>& years, Centre centre) {
+    std::unique_ptr<TCentroids> track(new TCentroids(""));
+    for (const std::int32_t year : years) track->SetCoords(year, centre(year));
+    return track.release();
+}
+
+// The patches ordered by X when the selector is 'X', else by Y: a selection
+// sort from name order that exchanges the first smallest key forward.
+std::vector<const TPatch*> SortPatchesOnOrdinate(TPatches* patches, char selector) {
+    std::vector<const TPatch*> sorted;
+    std::vector<double> keys;
+    patches->ForEachPatch([&](const TPatch* patch) {
+        sorted.push_back(patch);
+        keys.push_back(selector == 'X' ? patch->GetX() : patch->GetY());
+    });
+    for (std::size_t i = 0; i + 1 < sorted.size(); ++i) {
+        std::size_t smallest = i;
+        for (std::size_t j = i + 1; j < sorted.size(); ++j)
+            if (keys[smallest] > keys[j]) smallest = j;
+        std::swap(keys[i], keys[smallest]);
+        std::swap(sorted[i], sorted[smallest]);
+    }
+    return sorted;
+}
+
+// The subpopulation walk over count patches, patchAt(i) giving the i-th.
+template <class PatchAt>
+TPatches* CutSubpopulation(TPatches* patches, std::size_t count, PatchAt patchAt, double proportion,
+                           std::int32_t year, bool forward) {
+    std::unique_ptr<TPatches> result(new TPatches());
+    const double target = TCentroidTools::SumPopulations(patches, year) * proportion;
+    double running = 0.0;
+    for (std::size_t step = 0; step < count && target > running; ++step) {
+        const TPatch* patch = patchAt(forward ? step : count - 1 - step);
+        if (!patch->HasYear(year)) continue;
+        const double previous = running;
+        double value = patch->GetYear(year);
+        running += value;
+        if (running > target) value = target - previous;
+        std::unique_ptr<TPatch> clone(patch->ShallowClone());
+        clone->SetYear(year, value);
+        result->AddPatch(clone.release());
+    }
+    return result.release();
+}
+
+// A new track of centre(subpopulation, year) for every year of the year
+// list, the subpopulations cut along the selector's ordinate.
+template <class Centre>
+TCentroids* MakeSubpopulationTrack(TPatches* patches, double proportion, char selector, bool forward,
+                                   Centre centre) {
+    const std::vector<const TPatch*> sorted = SortPatchesOnOrdinate(patches, selector);
+    const auto patchAt = [&sorted](std::size_t i) { return sorted[i]; };
+    return MakeCentreTrack(TCentroidTools::MakeYearList(patches), [&](std::int32_t year) {
+        const std::unique_ptr<TPatches> sub(
+            CutSubpopulation(patches, sorted.size(), patchAt, proportion, year, forward));
+        return centre(sub.get(), year);
+    });
+}
+
+// Whether runLength consecutive held years of the patch all hold a value
+// unequal to 0.0; always for a run length of 0, never for a negative one.
+bool HoldsNonzeroRun(const TPatch* patch, std::int32_t runLength) {
+    if (runLength <= 0) return runLength == 0;
+    std::int64_t streak = 0;
+    bool found = false;
+    patch->ForEachYear([&](std::int32_t, double value) {
+        streak = value != 0.0 ? streak + 1 : 0;
+        found = found || streak >= runLength;
+    });
+    return found;
+}
+
+// The years and coordinates of a track, in year order.
+struct TrackSeries {
+    std::vector<std::int32_t> years;
+    std::vector<double> xs;
+    std::vector<double> ys;
+};
+
+TrackSeries ReadSeries(TCentroids* track) {
+    TrackSeries series;
+    track->ForEachPoint([&series](std::int32_t year, double x, double y) {
+        series.years.push_back(year);
+        series.xs.push_back(x);
+        series.ys.push_back(y);
+    });
+    return series;
+}
+
+// A new track, named "", holding (xs[i], ys[i]) under years[first + i].
+TCentroids* MakeTrack(const std::vector<std::int32_t>& years, std::size_t first, const std::vector<double>& xs,
+                      const std::vector<double>& ys) {
+    std::unique_ptr<TCentroids> track(new TCentroids(""));
+    for (std::size_t i = 0; i < xs.size(); ++i) track->SetCoords(years[first + i], new TPoint(xs[i], ys[i]));
+    return track.release();
+}
+
+// reduce(first, length) of every window of the given length, in window
+// order; none when the length is below 1 or above the number of values.
+template <class Reduce>
+std::vector<double> ReduceWindows(const std::vector<double>& values, std::int32_t length, Reduce&& reduce) {
+    std::vector<double> reduced;
+    if (length < 1 || static_cast<std::size_t>(length) > values.size()) return reduced;
+    const std::size_t window = static_cast<std::size_t>(length);
+    for (std::size_t start = 0; start + window <= values.size(); ++start)
+        reduced.push_back(reduce(values.data() + start, window));
+    return reduced;
+}
+
+double WindowMean(const double* first, std::size_t length) {
+    double sum = 0.0;
+    for (std::size_t i = 0; i < length; ++i) sum += first[i];
+    return sum / static_cast<double>(length);
+}
+
+// A new track of reduce over the windows of each coordinate, each result
+// set at its window's centre position.
+template <class Reduce>
+TCentroids* SmoothWindows(TCentroids* track, std::int32_t length, Reduce&& reduce) {
+    const TrackSeries series = ReadSeries(track);
+    const std::vector<double> xs = ReduceWindows(series.xs, length, reduce);
+    const std::vector<double> ys = ReduceWindows(series.ys, length, reduce);
+    const std::size_t centre = (static_cast<std::size_t>(std::max(length, 1)) - 1) / 2;
+    return MakeTrack(series.years, centre, xs, ys);
+}
+
+// A total order of the non-NaN doubles: -0.0 before 0.0, else by value.
+bool ZeroSignedLess(double a, double b) { return a < b || (a == b && std::signbit(a) && !std::signbit(b)); }
+
+}  // namespace
+
+double TCentroidTools::SumPopulations(TPatches* patches, std::int32_t year) {
+    double sum = 0.0;
+    ForEachHolder(patches, year, [&](const TPatch*, double population) { sum += population; });
+    return sum;
+}
+
+TPoint* TCentroidTools::Means(TPatches* patches, std::int32_t year) {
+    double sumX = 0.0;
+    double sumY = 0.0;
+    std::int64_t count = 0;
+    ForEachHolder(patches, year, [&](const TPatch* patch, double population) {
+        if (population > 0.0) {
+            sumX += patch->GetX();
+            sumY += patch->GetY();
+            ++count;
+        }
+    });
+    const double divisor = static_cast<double>(count);
+    return new TPoint(sumX / divisor, sumY / divisor);
+}
+
+TPoint* TCentroidTools::WeightedMeans(TPatches* patches, std::int32_t year) {
+    double sumX = 0.0;
+    double sumY = 0.0;
+    double sumW = 0.0;
+    ForEachHolder(patches, year, [&](const TPatch* patch, double weight) {
+        sumX += patch->GetX() * weight;
+        sumY += patch->GetY() * weight;
+        sumW += weight;
+    });
+    return new TPoint(sumX / sumW, sumY / sumW);
+}
+
+TCentroids* TCentroidTools::Means(TPatches* patches) {
+    return MakeCentreTrack(MakeYearList(patches), [patches](std::int32_t year) { return Means(patches, year); });
+}
+
+TCentroids* TCentroidTools::WeightedMeans(TPatches* patches) {
+    return MakeCentreTrack(MakeYearList(patches), [patches](std::int32_t year) { return WeightedMeans(patches, year); });
+}
+
+std::vector<std::string> TCentroidTools::SortOnOrdinate(TPatches* patches, char selector) {
+    std::vector<std::string> names;
+    for (const TPatch* patch : SortPatchesOnOrdinate(patches, selector)) names.push_back(patch->GetName());
+    return names;
+}
+
+TPatches* TCentroidTools::GetSubpopulation(TPatches* patches, std::vector<std::string> names, double proportion,
+                                           std::int32_t year, bool forward) {
+    const auto patchAt = [&](std::size_t i) { return patches->GetPatch(names[i]); };
+    return CutSubpopulation(patches, names.size(), patchAt, proportion, year, forward);
+}
+
+TCentroids* TCentroidTools::GetSubpopulationMeans(TPatches* patches, double proportion, char selector,
+                                                  bool forward) {
+    return MakeSubpopulationTrack(patches, proportion, selector, forward,
+                                  [](TPatches* sub, std::int32_t year) { return Means(sub, year); });
+}
+
+TCentroids* TCentroidTools::GetSubpopulationWeightedMeans(TPatches* patches, double proportion, char selector,
+                                                          bool forward) {
+    return MakeSubpopulationTrack(patches, proportion, selector, forward,
+                                  [](TPatches* sub, std::int32_t year) { return WeightedMeans(sub, year); });
+}
+
+TPatches* TCentroidTools::CleanPatches(TPatches* patches, std::int32_t runLength) {
+    std::unique_ptr<TPatches> result(new TPatches());
+    result->SetResolution(patches->GetResolution());
+    patches->ForEachPatch([&](const TPatch* patch) {
+        if (HoldsNonzeroRun(patch, runLength)) result->AddPatch(patch->Clone());
+    });
+    return result.release();
+}
+
+TCentroids* TCentroidTools::MedianSmoothing(TCentroids* track, std::int32_t length) {
+    std::vector<double> window;
+    return SmoothWindows(track, length, [&window](const double* first, std::size_t size) {
+        if (std::any_of(first, first + size, [](double value) { return std::isnan(value); }))
+            return std::numeric_limits<double>::quiet_NaN();
+        window.assign(first, first + size);
+        const auto median = window.begin() + static_cast<std::ptrdiff_t>((size - 1) / 2);
+        std::nth_element(window.begin(), median, window.end(), ZeroSignedLess);
+        return *median;
+    });
+}
+
+TCentroids* TCentroidTools::MovingAverage(TCentroids* track, std::int32_t length) {
+    return SmoothWindows(track, length, WindowMean);
+}
+
+TCentroids* TCentroidTools::ExponentialSmoothing(TCentroids* track, double weight) {
+    const TrackSeries series = ReadSeries(track);
+    return MakeTrack(series.years, 0, ExponentialSmoothing(series.xs, weight), ExponentialSmoothing(series.ys, weight));
+}
+
+TCentroids* TCentroidTools::GetRangeCoordShifts(TCentroids* track, std::int32_t referencePosition) {
+    const TrackSeries series = ReadSeries(track);
+    if (referencePosition < 0 || static_cast<std::size_t>(referencePosition) >= series.years.size())
+        return new TCentroids("");
+    const std::size_t reference = static_cast<std::size_t>(referencePosition);
+    std::vector<double> shiftsX;
+    std::vector<double> shiftsY;
+    for (std::size_t j = reference; j < series.years.size(); ++j) {
+        shiftsX.push_back(series.xs[reference] - series.xs[j]);
+        shiftsY.push_back(series.ys[reference] - series.ys[j]);
+    }
+    return MakeTrack(series.years, reference, shiftsX, shiftsY);
+}
+
+std::vector<double> TCentroidTools::MovingAverageSmoothing(std::vector<double> values, std::int32_t length) {
+    return ReduceWindows(values, length, WindowMean);
+}
+
+std::vector<double> TCentroidTools::ExponentialSmoothing(std::vector<double> values, double weight) {
+    std::vector<double> smoothed;
+    smoothed.reserve(values.size());
+    for (const double value : values)
+        smoothed.push_back(smoothed.empty() ? value : smoothed.back() + (value - smoothed.back()) * weight);
+    return smoothed;
 }

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
+#include "model/TCentroids.h"
 #include "model/TPatches.h"
 #include "model/TPoint.h"
 
@@ -24,4 +26,84 @@ public:
     // without gaps), the number of patches whose value for the year is
     // unequal to 0.0 (NaN and negative values count).
     static std::vector<std::int32_t> CountNonzeroPatches(TPatches* patches, const std::vector<std::int32_t>& years);
+
+    // The area of the convex hull of the locations of the patches occupied
+    // in the year (population > 0.0), in squared coordinate units. 0.0 when
+    // the hull has fewer than three corners: no, one, or only collinear
+    // occupied patches.
+    static double GetMCPArea(TPatches* patches, std::int32_t year);
+
+    // GetMCPArea for every year of MakeYearList, in its order; 0.0 for a
+    // year that no patch holds.
+    static std::vector<double> GetMCPAreas(TPatches* patches);
+
+    // The sum of every population held for the year, of any sign, summed in
+    // name order; 0.0 when no patch holds the year.
+    static double SumPopulations(TPatches* patches, std::int32_t year);
+
+    // A new point at the plain centre of the patches occupied in the year
+    // (population > 0.0), summed in name order; NaN, NaN when none is. The
+    // caller owns it.
+    static TPoint* Means(TPatches* patches, std::int32_t year);
+    // A new point at the centre of the patches that hold the year, weighted
+    // by their populations of any sign, summed in name order. NaN where the
+    // weights and the weighted sum are both 0.0, an infinity where only the
+    // weights cancel. The caller owns it.
+    static TPoint* WeightedMeans(TPatches* patches, std::int32_t year);
+    // New tracks, named "", of the per-year centres above for every year of
+    // MakeYearList. The caller owns the track.
+    static TCentroids* Means(TPatches* patches);
+    static TCentroids* WeightedMeans(TPatches* patches);
+    // The names of all patches ordered by ascending X when the selector is
+    // 'X', else by ascending Y. The order is that of a selection sort from
+    // name order, which takes the first smallest key of the rest and
+    // exchanges it forward, so equal keys may leave name order.
+    static std::vector<std::string> SortOnOrdinate(TPatches* patches, char selector);
+    // A new collection (the caller owns it) of one-year shallow clones: the
+    // names are walked from the first (forward) or the last (backward), and
+    // each patch that holds the year is taken, until the running total
+    // reaches proportion times SumPopulations of the year; the patch that
+    // crosses it contributes only the part that reaches it. The walk ends at
+    // the end of the list whether or not the target was reached. Throws
+    // "Patch does not exist" (const char*) when the walk meets a name the
+    // collection lacks.
+    static TPatches* GetSubpopulation(TPatches* patches, std::vector<std::string> names, double proportion,
+                                      std::int32_t year, bool forward);
+    // New tracks, named "", of the plain (respectively weighted) centre of
+    // each year's subpopulation along SortOnOrdinate(patches, selector), for
+    // every year of MakeYearList. The caller owns the track.
+    static TCentroids* GetSubpopulationMeans(TPatches* patches, double proportion, char selector, bool forward);
+    static TCentroids* GetSubpopulationWeightedMeans(TPatches* patches, double proportion, char selector,
+                                                     bool forward);
+    // A new collection (the caller owns it) with the source's resolution and
+    // a full copy of every patch that holds a value unequal to 0.0 (NaN
+    // counts) in runLength consecutive entries of its own list of held
+    // years. A run length of 0 keeps every patch, a negative one none, and
+    // one longer than a patch's list drops that patch.
+    static TPatches* CleanPatches(TPatches* patches, std::int32_t runLength);
+    // Smoothing and shifts of a track. Windows run over positions in the
+    // track's year list, not over calendar years; a window of length w
+    // starting at position s is set at the year of position s + (w - 1) / 2.
+    // The result tracks are new, named "" and owned by the caller, and every
+    // point in them is new. A window length below 1 or above the number of
+    // years, and a reference position outside 0 to n - 1, give an empty
+    // result; nothing throws.
+
+    // Per window, the lower median of each coordinate on its own (so the
+    // point need not be one of the window's); NaN for a coordinate that is
+    // NaN anywhere in the window. -0.0 counts as smaller than 0.0.
+    static TCentroids* MedianSmoothing(TCentroids* track, std::int32_t length);
+    // Per window, the mean of each coordinate, summed in year order.
+    static TCentroids* MovingAverage(TCentroids* track, std::int32_t length);
+    // For every year, the previous smoothed point moved by weight times its
+    // distance to the year's point; the first year keeps its point.
+    static TCentroids* ExponentialSmoothing(TCentroids* track, double weight);
+    // For every position from the reference position on, the reference
+    // point minus the point there; the first shift is (0, 0).
+    static TCentroids* GetRangeCoordShifts(TCentroids* track, std::int32_t referencePosition);
+    // The means of the windows of the given length, in window order.
+    static std::vector<double> MovingAverageSmoothing(std::vector<double> values, std::int32_t length);
+    // The first value, then each previous result moved by weight times its
+    // distance to the next value; as many values as given.
+    static std::vector<double> ExponentialSmoothing(std::vector<double> values, double weight);
 };

@@ -42,7 +42,7 @@ public:
     std::int64_t Number() const { return number; }
 
 private:
-    static constexpr std::size_t kBlockSize = std::size_t{1} << 20;
+    static constexpr std::size_t kBlockSize = std::size_t{1} << 16;
 
     void Fill() {
         if (begin > 0) {

@@ -1,12 +1,17 @@
 // Runs the built quorvane command on fixture files and checks standard
-// output byte for byte, standard error and the exit status.
+// output byte for byte, standard error and the exit status. When the
+// environment variable QUORVANE_TEST_WRAPPER holds a command (such as
+// "valgrind --error-exitcode=99 --leak-check=full"), quorvane runs under it.
 
 #include <gtest/gtest.h>
 
 #include <spawn.h>
 #include <sys/wait.h>
 #include <fcntl.h>
+#include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -31,10 +36,20 @@ std::string ReadFile(const std::string& path) {
 
 std::string Fixture(const std::string& name) { return std::string(QUORVANE_SOURCE_DIR) + "/tests/fixtures/" + name; }
 
+// A file name of this test process's own in the temporary folder.
+std::string TempPath(const std::string& suffix) {
+    return ::testing::TempDir() + "quorvane_test_" + std::to_string(getpid()) + suffix;
+}
+
 // Runs quorvane with the arguments, standard output going to outPath.
-Outcome RunQuorvane(const std::vector<std::string>& args, const std::string& outPath = ::testing::TempDir() + "quorvane.out") {
-    const std::string errPath = ::testing::TempDir() + "quorvane.err";
-    std::vector<std::string> words{QUORVANE_BINARY};
+Outcome RunQuorvane(const std::vector<std::string>& args, const std::string& outPath = TempPath(".out")) {
+    const std::string errPath = TempPath(".err");
+    std::vector<std::string> words;
+    if (const char* wrapper = std::getenv("QUORVANE_TEST_WRAPPER")) {
+        std::istringstream split(wrapper);
+        for (std::string word; split >> word;) words.push_back(word);
+    }
+    words.push_back(QUORVANE_BINARY);
     words.insert(words.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (std::string& word : words) argv.push_back(word.data());
@@ -45,13 +60,16 @@ Outcome RunQuorvane(const std::vector<std::string>& args, const std::string& out
     posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) return {"", "spawn failed", -1};
     int status = 0;
     waitpid(pid, &status, 0);
-    return {outPath == "/dev/full" ? "" : ReadFile(outPath), ReadFile(errPath),
-            WIFEXITED(status) ? WEXITSTATUS(status) : -1};
+    Outcome outcome{outPath == "/dev/full" ? "" : ReadFile(outPath), ReadFile(errPath),
+                    WIFEXITED(status) ? WEXITSTATUS(status) : -1};
+    if (outPath != "/dev/full") std::remove(outPath.c_str());
+    std::remove(errPath.c_str());
+    return outcome;
 }
 
 TEST(Report, WritesTheCountsAndSharesOfEveryYear) {

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -207,7 +210,7 @@ TEST(LoadMP, EmptySectionsAreNoError) {
 
 TEST(LoadMP, PathFormNamesThePath) {
     const std::string dir = ::testing::TempDir();
-    const std::string path = dir + "quorvane_damaged.mp";
+    const std::string path = dir + "quorvane_damaged_" + std::to_string(getpid()) + ".mp";
     std::ofstream(path) << "A,0,0.KCH\n\n";
     try {
         std::unique_ptr<TPatches>(TMPParser::LoadMP(path, 2000));

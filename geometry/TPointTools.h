@@ -1,0 +1,44 @@
+#pragma once
+
+#include <vector>
+
+#include "model/TPoint.h"
+
+// Plane geometry over points. Static members only. Point arguments and the
+// points in a list must not be null; no operation changes, keeps or releases
+// a point it is given.
+class TPointTools {
+public:
+    TPointTools() = delete;
+
+    // A new point at the mean of the points, each listed point weighing the
+    // same. The caller owns it. An empty list gives (NaN, NaN).
+    static TPoint* FindCentroid(std::vector<TPoint*> points);
+
+    // The pseudo-angle of the direction from p2 to p1: degrees in
+    // [0.0, 360.0), counterclockwise from the positive X axis, monotone in
+    // the true angle and equal to it on the axes and diagonals. Identical
+    // points give 0.0. Rounding gives 360.0 for a direction a hair below
+    // due east (|dy| / |dx| under about 1e-16).
+    static double Theta(TPoint* p1, TPoint* p2);
+
+    // The area of the triangle p1 p2 p3 by Heron's formula, unclamped: NaN
+    // when rounding makes the product under the root negative (points on a
+    // line).
+    static double Heron(TPoint* p1, TPoint* p2, TPoint* p3);
+
+    // The area of the convex polygon whose vertices the list gives in
+    // boundary order (either rotation), as the triangles between each side
+    // and the mean of the vertices. 0.0 for an empty list or one vertex; NaN
+    // when a triangle's area is NaN.
+    static double FindConvexPolygonArea(std::vector<TPoint*> points);
+
+    // New copies of the corners of the convex hull of the points; the caller
+    // owns them. Each corner appears once, counterclockwise, beginning at the
+    // first of the lowest points in input order, or at the east end of the
+    // bottom side when that point lies inside it. Points on a side between
+    // two corners are left out: points on one line give their two ends (the
+    // start first), identical points give one. An empty list gives an empty
+    // list.
+    static std::vector<TPoint*> FindConvexHull(std::vector<TPoint*> points);
+};

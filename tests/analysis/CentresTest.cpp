@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "analysis/TCentroidTools.h"
+#include "tests/analysis/TestTracks.h"
+
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr std::int32_t kYear = 5;
+
+struct CentreCase {
+    std::string label;
+    std::vector<PatchData> patches;
+    double sum;
+    std::vector<std::pair<double, double>> occupied;
+    TrackPoint plain;     // the year field is unused
+    TrackPoint weighted;  // the year field is unused
+};
+
+const std::vector<CentreCase> kCentreCases = {
+    {"empty collection", {}, 0.0, {}, {0, kNaN, kNaN}, {0, kNaN, kNaN}},
+    {"year held by no patch", {{"A", 1, 2, {{4, 10.0}}}}, 0.0, {}, {0, kNaN, kNaN}, {0, kNaN, kNaN}},
+    {"zero population is not occupied",
+     {{"A", 0, 0, {{kYear, 10.0}}}, {"B", 10, 20, {{kYear, 30.0}}}, {"C", 100, 100, {{kYear, 0.0}}}},
+     40.0,
+     {{0, 0}, {10, 20}},
+     {0, 5, 10},
+     {0, 7.5, 15}},
+    {"a patch without the year takes no part, even inside its years",
+     {{"A", 0, 0, {{kYear, 10.0}}}, {"Gap", 500, 500, {{kYear - 1, 7.0}, {kYear + 1, 7.0}}}},
+     10.0,
+     {{0, 0}},
+     {0, 0, 0},
+     {0, 0, 0}},
+    {"weights cancel: infinity where the weighted sum is not zero",
+     {{"A", 1, 0, {{kYear, 5.0}}}, {"B", 3, 0, {{kYear, -5.0}}}},
+     0.0,
+     {{1, 0}},
+     {0, 1, 0},
+     {0, -kInf, kNaN}},
+    {"negative population weighs negatively",
+     {{"A", 0, 0, {{kYear, 4.0}}}, {"B", 10, 10, {{kYear, -2.0}}}},
+     2.0,
+     {{0, 0}},
+     {0, 0, 0},
+     {0, -10, -10}},
+    {"NaN population is summed but not occupied",
+     {{"A", 2, 4, {{kYear, 1.0}}}, {"B", 6, 8, {{kYear, kNaN}}}},
+     kNaN,
+     {{2, 4}},
+     {0, 2, 4},
+     {0, kNaN, kNaN}},
+    // Added out of name order; only the sums in name order (A, B, C) keep
+    // the 1 that a large term would swallow.
+    {"coordinates summed in name order",
+     {{"C", 1, 1, {{kYear, 1.0}}}, {"A", 1e16, 1e16, {{kYear, 1.0}}}, {"B", -1e16, -1e16, {{kYear, 1.0}}}},
+     3.0,
+     {{1e16, 1e16}, {-1e16, -1e16}, {1, 1}},
+     {0, 1.0 / 3, 1.0 / 3},
+     {0, 1.0 / 3, 1.0 / 3}},
+};
+
+}  // namespace
+
+TEST(Centres, PerYearSummaries) {
+    for (const CentreCase& c : kCentreCases) {
+        SCOPED_TRACE(c.label);
+        std::unique_ptr<TPatches> patches = MakePatches(c.patches);
+        ExpectSame(c.sum, TCentroidTools::SumPopulations(patches.get(), kYear));
+        std::vector<std::pair<double, double>> occupied;
+        for (TPoint* point : TCentroidTools::GetNonzeroPoints(patches.get(), kYear)) {
+            occupied.emplace_back(point->X(), point->Y());
+            delete point;
+        }
+        EXPECT_EQ(occupied, c.occupied);
+        ExpectPoint(TCentroidTools::Means(patches.get(), kYear), c.plain.x, c.plain.y);
+        ExpectPoint(TCentroidTools::WeightedMeans(patches.get(), kYear), c.weighted.x, c.weighted.y);
+    }
+}
+
+TEST(Centres, PopulationsSummedInNameOrder) {
+    // Populations 1e16, -1e16, 1 in name order sum to 1 (any other order
+    // loses the 1); weighted, the sums are (3, 5).
+    std::unique_ptr<TPatches> patches = MakePatches({{"C", 3, 5, {{kYear, 1.0}}},
+                                                     {"A", 1, 1, {{kYear, 1e16}}},
+                                                     {"B", 1, 1, {{kYear, -1e16}}}});
+    EXPECT_EQ(TCentroidTools::SumPopulations(patches.get(), kYear), 1.0);
+    ExpectPoint(TCentroidTools::WeightedMeans(patches.get(), kYear), 3, 5);
+}
+
+TEST(Centres, TracksHoldOnePointPerYearOfTheYearList) {
+    // Nobody holds 2002, and in 2001 only a zero population is held.
+    std::unique_ptr<TPatches> patches = MakePatches({{"A", 0, 0, {{2000, 1.0}, {2003, 3.0}}},
+                                                     {"B", 4, 8, {{2000, 3.0}, {2001, 0.0}, {2003, 1.0}}}});
+    std::unique_ptr<TCentroids> plain(TCentroidTools::Means(patches.get()));
+    ExpectTrack(*plain, {{2000, 2, 4}, {2001, kNaN, kNaN}, {2002, kNaN, kNaN}, {2003, 2, 4}});
+    std::unique_ptr<TCentroids> weighted(TCentroidTools::WeightedMeans(patches.get()));
+    ExpectTrack(*weighted, {{2000, 3, 6}, {2001, kNaN, kNaN}, {2002, kNaN, kNaN}, {2003, 1, 2}});
+}
+
+TEST(Centres, TracksOfAnEmptyCollectionAreEmpty) {
+    TPatches patches;
+    std::unique_ptr<TCentroids> plain(TCentroidTools::Means(&patches));
+    ExpectTrack(*plain, {});
+    std::unique_ptr<TCentroids> weighted(TCentroidTools::WeightedMeans(&patches));
+    ExpectTrack(*weighted, {});
+}

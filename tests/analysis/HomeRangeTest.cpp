@@ -1,0 +1,66 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "analysis/TCentroidTools.h"
+#include "model/TPatch.h"
+#include "model/TPatches.h"
+
+namespace {
+
+struct PatchYears {
+    const char* name;
+    double x;
+    double y;
+    std::vector<std::pair<std::int32_t, double>> populations;
+};
+
+// Years 1990 to 1995; no patch holds 1991.
+//   1990: five occupied patches, one inside the others' hull, and far-off
+//         patches that hold 0.0, a negative value or nothing;
+//   1992: three occupied patches on one line;
+//   1993: two occupied patches, whose two-corner "polygon" would measure NaN;
+//   1994: one occupied patch;  1995: none.
+class HomeRangeTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const PatchYears table[] = {
+            {"a", 0, 0, {{1990, 5}, {1992, 1}, {1994, 2}, {1995, 0}}},
+            {"b", 4, 1, {{1990, 1}, {1992, 0}}},
+            {"c", 3, 4, {{1990, 0.5}}},
+            {"d", 1, 3, {{1990, 2}}},
+            {"e", 2, 2, {{1990, 7}, {1992, 3}}},
+            {"f", 4, 4, {{1992, 1}}},
+            {"zero", 100, 100, {{1990, 0}, {1995, 0}}},
+            {"negative", -100, 50, {{1990, -3}}},
+            {"unheld", 50, -100, {{1992, 0}}},
+            {"g", 0.3, 2.4, {{1993, 1}}},
+            {"h", 8.0, 4.1, {{1993, 1}}},
+        };
+        for (const PatchYears& row : table) {
+            auto patch = std::make_unique<TPatch>(row.name, "", row.x, row.y);
+            for (const auto& [year, value] : row.populations) patch->SetYear(year, value);
+            patches.AddPatch(patch.release());
+        }
+    }
+
+    TPatches patches;
+};
+
+}  // namespace
+
+TEST_F(HomeRangeTest, GetMCPAreaMeasuresTheHullOfTheOccupiedPatches) {
+    EXPECT_NEAR(TCentroidTools::GetMCPArea(&patches, 1990), 9.0, 1e-9);
+    for (std::int32_t year : {1991, 1992, 1993, 1994, 1995, 2000})
+        EXPECT_EQ(TCentroidTools::GetMCPArea(&patches, year), 0.0) << year;
+}
+
+TEST_F(HomeRangeTest, GetMCPAreasFollowsTheYearList) {
+    const std::vector<double> areas = TCentroidTools::GetMCPAreas(&patches);
+    ASSERT_EQ(areas.size(), 6u);
+    EXPECT_NEAR(areas[0], 9.0, 1e-9);
+    for (std::size_t i = 1; i < areas.size(); ++i) EXPECT_EQ(areas[i], 0.0) << 1990 + i;
+}
