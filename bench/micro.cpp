@@ -1,0 +1,126 @@
+// Micro-benchmarks of loading and of the analysis operations over one
+// synthetic landscape of 300 patches x 2000 years. Items are population
+// values, so the rates compare directly with the report's counting.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "analysis/TCentroidTools.h"
+#include "model/TCentroids.h"
+#include "model/TPatches.h"
+#include "mpfile/TMPParser.h"
+
+namespace {
+
+constexpr int kPatches = 300;
+constexpr int kYears = 2000;
+constexpr std::int64_t kValues = std::int64_t{kPatches} * kYears;
+
+// An MP file in the layout of model results: blocks in reverse order, about
+// one value in five zero, decimals among the whole numbers.
+const std::string& MPText() {
+    static const std::string text = [] {
+        std::ostringstream out;
+        std::uint64_t state = 12345;
+        auto next = [&state] { return (state = state * 6364136223846793005u + 1442695040888963407u) >> 33; };
+        out << "Benchmark landscape\nMap resolution 0.5 km\n";
+        for (int i = 1; i <= kPatches; ++i)
+            out << "Patch " << i << ',' << next() % 5000 / 10.0 << ',' << next() % 5000 / 10.0 << ",h.KCH,100\n";
+        out << "Migration\nPop. ALL\n";
+        for (int k = 0; k < kYears; ++k) out << "1 0 0 0\n";
+        for (int i = kPatches; i >= 1; --i) {
+            out << "Pop. " << i << '\n';
+            for (int k = 0; k < kYears; ++k) {
+                const std::uint64_t r = next();
+                if (r % 5 == 0) out << "0 0 0 0.0\n";
+                else if (r % 3 == 0) out << (r % 90000) / 100.0 << " 1 2 3.5\n";
+                else out << r % 5000 << " 1 2 3.5\n";
+            }
+        }
+        out << "end\n";
+        return out.str();
+    }();
+    return text;
+}
+
+TPatches* Load() {
+    std::istringstream in(MPText());
+    return TMPParser::LoadMP(in, 1);
+}
+
+TPatches* Landscape() {
+    static const std::unique_ptr<TPatches> patches(Load());
+    return patches.get();
+}
+
+void Done(benchmark::State& state) { state.SetItemsProcessed(state.iterations() * kValues); }
+
+void BM_LoadMP(benchmark::State& state) {
+    for (auto _ : state) {
+        const std::unique_ptr<TPatches> patches(Load());
+        benchmark::DoNotOptimize(patches.get());
+    }
+    Done(state);
+}
+
+void BM_ReportCounting(benchmark::State& state) {
+    for (auto _ : state) {
+        const std::vector<std::int32_t> years = TCentroidTools::MakeYearList(Landscape());
+        benchmark::DoNotOptimize(TCentroidTools::CountNonzeroPatches(Landscape(), years));
+    }
+    Done(state);
+}
+
+template <TCentroids* (*Track)(TPatches*)>
+void BM_Track(benchmark::State& state) {
+    for (auto _ : state) std::unique_ptr<TCentroids>(Track(Landscape()));
+    Done(state);
+}
+
+template <TCentroids* (*Track)(TPatches*, double, char, bool)>
+void BM_SubpopulationTrack(benchmark::State& state) {
+    for (auto _ : state) std::unique_ptr<TCentroids>(Track(Landscape(), 0.2, 'X', true));
+    Done(state);
+}
+
+template <TCentroids* (*Smooth)(TCentroids*, std::int32_t)>
+void BM_Smoothing(benchmark::State& state) {
+    const std::unique_ptr<TCentroids> track(TCentroidTools::WeightedMeans(Landscape()));
+    for (auto _ : state) std::unique_ptr<TCentroids>(Smooth(track.get(), 11));
+    state.SetItemsProcessed(state.iterations() * kYears);
+}
+
+void BM_ExponentialSmoothing(benchmark::State& state) {
+    const std::unique_ptr<TCentroids> track(TCentroidTools::WeightedMeans(Landscape()));
+    for (auto _ : state) std::unique_ptr<TCentroids>(TCentroidTools::ExponentialSmoothing(track.get(), 0.3));
+    state.SetItemsProcessed(state.iterations() * kYears);
+}
+
+void BM_GetMCPAreas(benchmark::State& state) {
+    for (auto _ : state) benchmark::DoNotOptimize(TCentroidTools::GetMCPAreas(Landscape()));
+    Done(state);
+}
+
+}  // namespace
+
+BENCHMARK(BM_LoadMP)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReportCounting)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Track<TCentroidTools::Means>)->Name("BM_Means")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Track<TCentroidTools::WeightedMeans>)->Name("BM_WeightedMeans")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SubpopulationTrack<TCentroidTools::GetSubpopulationMeans>)
+    ->Name("BM_SubpopulationMeans")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SubpopulationTrack<TCentroidTools::GetSubpopulationWeightedMeans>)
+    ->Name("BM_SubpopulationWeightedMeans")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Smoothing<TCentroidTools::MedianSmoothing>)->Name("BM_MedianSmoothing")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Smoothing<TCentroidTools::MovingAverage>)->Name("BM_MovingAverage")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ExponentialSmoothing)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GetMCPAreas)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();
