@@ -1,6 +1,7 @@
 #include "model/TPatch.h"
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 #if defined(__linux__)
@@ -47,9 +48,16 @@ void TPatch::SetYear(std::int32_t year, double value) {
     years.insert(at, year);
 }
 
-void TPatch::ReserveYears(std::size_t count) {
+void TPatch::SetYears(std::int32_t first, const double* newValues, std::size_t count) {
+    const std::int64_t lastYear = std::numeric_limits<std::int32_t>::max();
+    count = static_cast<std::size_t>(std::min<std::int64_t>(static_cast<std::int64_t>(count), lastYear - first + 1));
+    const bool extendsRun = years.empty() && (values.empty() || first == firstYear + static_cast<std::int64_t>(values.size()));
+    if (!extendsRun) {
+        for (std::size_t i = 0; i < count; ++i) SetYear(static_cast<std::int32_t>(first + static_cast<std::int64_t>(i)), newValues[i]);
+        return;
+    }
+    if (values.empty()) firstYear = first;
     values.reserve(values.size() + count);
-    if (!years.empty()) years.reserve(years.size() + count);
 #if defined(__linux__) && defined(MADV_POPULATE_WRITE)
     // Maps the whole pages of the free room at once: one system call in
     // place of a page fault per page. Only a hint; a failure changes nothing.
@@ -58,6 +66,7 @@ void TPatch::ReserveYears(std::size_t count) {
     const auto to = reinterpret_cast<std::uintptr_t>(values.data() + values.size() + count) / page * page;
     if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
 #endif
+    values.insert(values.end(), newValues, newValues + count);
 }
 
 void TPatch::ListYears() {

@@ -25,9 +25,9 @@ public:
 
     // Stores the population of a year, replacing a value stored before.
     void SetYear(std::int32_t year, double value);
-    // Makes room for count more years, so that storing them allocates
-    // nothing. A hint only: the years and values held stay as they are.
-    void ReserveYears(std::size_t count);
+    // Stores values[i] for the year firstYear + i, i from 0 to count - 1, as
+    // SetYear would one by one; years past the 32-bit range are not stored.
+    void SetYears(std::int32_t firstYear, const double* values, std::size_t count);
     // The population of a year; throws "Year does not exist" (const char*)
     // when the patch holds no value for it.
     double GetYear(std::int32_t year) const;

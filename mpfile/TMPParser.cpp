@@ -93,6 +93,25 @@ long ReadPatchNumber(std::string_view header) {
     return pieces.size() < 2 ? 0 : std::strtol(pieces[1].c_str(), nullptr, 10);
 }
 
+// The value of a year line: its first blank-separated word, converted like
+// atof. Throws when the line holds no word.
+double ReadYearValue(std::string_view line, std::int64_t lineNumber) {
+    std::size_t begin = 0;
+    while (begin < line.size() && line[begin] == ' ') ++begin;
+    if (begin == line.size()) Fail(lineNumber, "year line without a value");
+    // The common case, a whole number of at most 15 digits, is an exact
+    // double as it stands.
+    constexpr std::size_t kExactDigits = 15;
+    std::uint64_t digits = 0;
+    std::size_t end = begin;
+    for (; end < line.size() && end - begin <= kExactDigits && line[end] >= '0' && line[end] <= '9'; ++end)
+        digits = digits * 10 + static_cast<std::uint64_t>(line[end] - '0');
+    if (end > begin && end - begin <= kExactDigits && (end == line.size() || line[end] == ' '))
+        return static_cast<double>(digits);
+    while (end < line.size() && line[end] != ' ') ++end;
+    return TextToDouble(line.substr(begin, end - begin));
+}
+
 // Reads the aggregate block and one block per patch. patchNames[i] is the
 // name on patch line i + 1.
 void ReadPopulationSection(LineReader& lines, TPatches& patches, const std::vector<std::string>& patchNames,
@@ -114,23 +133,19 @@ void ReadPopulationSection(LineReader& lines, TPatches& patches, const std::vect
         Fail(lines.Number(), std::to_string(yearsPerBlock) + " years from start year " + std::to_string(startYear) +
                                  " go past the last year " + std::to_string(std::numeric_limits<std::int32_t>::max()));
 
+    std::vector<double> blockValues(static_cast<std::size_t>(yearsPerBlock));
     for (std::int32_t block = 0; block < numPatches; ++block) {
         const long number = ReadPatchNumber(line);
         const bool known = number >= 1 && static_cast<unsigned long>(number) <= patchNames.size();
         TPatch* patch = patches.GetPatch(known ? patchNames[static_cast<std::size_t>(number) - 1] : std::string());
-        patch->ReserveYears(static_cast<std::size_t>(yearsPerBlock));
-        for (std::int64_t k = 0; k < yearsPerBlock; ++k) {
+        for (double& value : blockValues) {
             if (!lines.Next(line))
                 Fail(lines.Number() + 1, "end of file in the population block of patch \"" + patch->GetName() + "\" after " +
-                                             std::to_string(k) + " of " + std::to_string(yearsPerBlock) + " year lines");
-            std::size_t wordBegin = 0;
-            while (wordBegin < line.size() && line[wordBegin] == ' ') ++wordBegin;
-            if (wordBegin == line.size()) Fail(lines.Number(), "year line without a value");
-            std::size_t wordEnd = wordBegin;
-            while (wordEnd < line.size() && line[wordEnd] != ' ') ++wordEnd;
-            const double value = TextToDouble(line.substr(wordBegin, wordEnd - wordBegin));
-            patch->SetYear(static_cast<std::int32_t>(startYear + k), value);
+                                             std::to_string(&value - blockValues.data()) + " of " +
+                                             std::to_string(yearsPerBlock) + " year lines");
+            value = ReadYearValue(line, lines.Number());
         }
+        patch->SetYears(startYear, blockValues.data(), blockValues.size());
         if (!lines.Next(line) && block + 1 < numPatches)
             Fail(lines.Number() + 1, "end of file after " + std::to_string(block + 1) + " of " + std::to_string(numPatches) +
                                          " population blocks");

@@ -44,7 +44,8 @@ double TextToDouble(std::string_view text) {
     const bool more = stop != last && (IsDigit(*stop) || *stop == '.' || *stop == 'e' || *stop == 'E' ||
                                        *stop == 'x' || *stop == 'X');
     if (count > 0 && count <= 15 && !more) {
-        const double value = static_cast<double>(digits) / kPowersOfTen[decimals];
+        const double whole = static_cast<double>(digits);
+        const double value = decimals == 0 ? whole : whole / kPowersOfTen[decimals];
         return negative ? -value : value;
     }
 #endif

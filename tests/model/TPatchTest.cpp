@@ -76,6 +76,26 @@ TEST(TPatch, SetYearKeepsYearsAscendingAndValuesCurrent) {
     }
 }
 
+// SetYears stores like SetYear one by one, whether it extends the run,
+// overlaps it or leaves a gap.
+TEST(TPatch, SetYearsStoresLikeSetYear) {
+    const double block[] = {1.0, 2.0, 3.0};
+    const std::vector<std::int32_t> firstYears = {10, 13, 12, 20, 8, INT32_MAX - 1};
+    for (std::int32_t first : firstYears) {
+        TPatch bulk("P", "", 0.0, 0.0);
+        TPatch single("P", "", 0.0, 0.0);
+        for (std::int32_t year : {10, 11, 12}) {
+            bulk.SetYear(year, -year);
+            single.SetYear(year, -year);
+        }
+        bulk.SetYears(first, block, 3);
+        for (std::int64_t i = 0; i < 3 && first + i <= INT32_MAX; ++i)
+            single.SetYear(static_cast<std::int32_t>(first + i), block[i]);
+        EXPECT_EQ(bulk.GetYearList(), single.GetYearList()) << first;
+        for (std::int32_t year : single.GetYearList()) EXPECT_EQ(bulk.GetYear(year), single.GetYear(year));
+    }
+}
+
 TEST(TPatch, FirstAndLastYearKeepTheirStartValuesAsBounds) {
     struct Case {
         Years set;
