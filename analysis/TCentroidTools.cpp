@@ -41,39 +41,17 @@ std::vector<std::int32_t> TCentroidTools::CountNonzeroPatches(TPatches* patches,
     return counts;
 }
 
-std::vector<TPoint*> TCentroidTools::GetNonzeroPoints(TPatches* patches, std::int32_t year) {
-    std::vector<std::unique_ptr<TPoint>> points;
-    patches->ForEachPatch([&](const TPatch* patch) {
-        if (patch->HasYear(year) && patch->GetYear(year) > 0.0)
-            points.push_back(std::make_unique<TPoint>(patch->GetX(), patch->GetY()));
-    });
-    std::vector<TPoint*> result;
-    result.reserve(points.size());
-    for (auto& point : points) result.push_back(point.release());
-    return result;
-}
-
-double TCentroidTools::GetMCPArea(TPatches* patches, std::int32_t year) {
-    auto deletePoints = [](std::vector<TPoint*>* list) {
-        for (TPoint* point : *list) delete point;
-    };
-    // Both lists are deleted on every way out, exceptions included.
-    std::vector<TPoint*> points = GetNonzeroPoints(patches, year);
-    const std::unique_ptr<std::vector<TPoint*>, decltype(deletePoints)> ownPoints(&points, deletePoints);
-    std::vector<TPoint*> hull = TPointTools::FindConvexHull(points);
-    const std::unique_ptr<std::vector<TPoint*>, decltype(deletePoints)> ownHull(&hull, deletePoints);
-    return hull.size() < 3 ? 0.0 : TPointTools::FindConvexPolygonArea(hull);
-}
-
-std::vector<double> TCentroidTools::GetMCPAreas(TPatches* patches) {
-    const std::vector<std::int32_t> years = MakeYearList(patches);
-    std::vector<double> areas;
-    areas.reserve(years.size());
-    for (std::int32_t year : years) areas.push_back(GetMCPArea(patches, year));
-    return areas;
-}
-
 namespace {
+
+// Deletes every point of the list, not the list.
+struct DeletePoints {
+    void operator()(std::vector<TPoint*>* list) const {
+        for (TPoint* point : *list) delete point;
+    }
+};
+using PointsOwner = std::unique_ptr<std::vector<TPoint*>, DeletePoints>;
+
+bool IsOccupied(const TPatch* patch, std::int32_t year) { return patch->HasYear(year) && patch->GetYear(year) > 0.0; }
 
 // The patches in name order.
 std::vector<const TPatch*> ListPatches(TPatches* patches) {
@@ -81,6 +59,14 @@ std::vector<const TPatch*> ListPatches(TPatches* patches) {
     list.reserve(static_cast<std::size_t>(patches->GetNumPatches()));
     patches->ForEachPatch([&list](const TPatch* patch) { list.push_back(patch); });
     return list;
+}
+
+// The area of the convex hull of the points, which stay the caller's; 0.0
+// when the hull has fewer than three corners.
+double HullArea(const std::vector<TPoint*>& points) {
+    std::vector<TPoint*> hull = TPointTools::FindConvexHull(points);
+    const PointsOwner ownHull(&hull);
+    return hull.size() < 3 ? 0.0 : TPointTools::FindConvexPolygonArea(hull);
 }
 
 // Calls visit(patch, population) for every patch that holds the year, in
@@ -286,6 +272,42 @@ TCentroids* SmoothWindows(TCentroids* track, std::int32_t length, Reduce&& reduc
 bool ZeroSignedLess(double a, double b) { return a < b || (a == b && std::signbit(a) && !std::signbit(b)); }
 
 }  // namespace
+
+std::vector<TPoint*> TCentroidTools::GetNonzeroPoints(TPatches* patches, std::int32_t year) {
+    std::vector<std::unique_ptr<TPoint>> points;
+    patches->ForEachPatch([&](const TPatch* patch) {
+        if (IsOccupied(patch, year)) points.push_back(std::make_unique<TPoint>(patch->GetX(), patch->GetY()));
+    });
+    std::vector<TPoint*> result;
+    result.reserve(points.size());
+    for (auto& point : points) result.push_back(point.release());
+    return result;
+}
+
+double TCentroidTools::GetMCPArea(TPatches* patches, std::int32_t year) {
+    std::vector<TPoint*> points = GetNonzeroPoints(patches, year);
+    const PointsOwner ownPoints(&points);
+    return HullArea(points);
+}
+
+std::vector<double> TCentroidTools::GetMCPAreas(TPatches* patches) {
+    // One location per patch serves every year.
+    const std::vector<const TPatch*> byName = ListPatches(patches);
+    std::vector<TPoint> locations;
+    locations.reserve(byName.size());
+    for (const TPatch* patch : byName) locations.emplace_back(patch->GetX(), patch->GetY());
+    const std::vector<std::int32_t> years = MakeYearList(patches);
+    std::vector<double> areas;
+    areas.reserve(years.size());
+    std::vector<TPoint*> points;
+    for (const std::int32_t year : years) {
+        points.clear();
+        for (std::size_t i = 0; i < byName.size(); ++i)
+            if (IsOccupied(byName[i], year)) points.push_back(&locations[i]);
+        areas.push_back(HullArea(points));
+    }
+    return areas;
+}
 
 double TCentroidTools::SumPopulations(TPatches* patches, std::int32_t year) {
     double sum = 0.0;
