@@ -41,39 +41,33 @@ std::vector<std::int32_t> TCentroidTools::CountNonzeroPatches(TPatches* patches,
     return counts;
 }
 
-std::vector<TPoint*> TCentroidTools::GetNonzeroPoints(TPatches* patches, std::int32_t year) {
-    std::vector<std::unique_ptr<TPoint>> points;
-    patches->ForEachPatch([&](const TPatch* patch) {
-        if (patch->HasYear(year) && patch->GetYear(year) > 0.0)
-            points.push_back(std::make_unique<TPoint>(patch->GetX(), patch->GetY()));
-    });
-    std::vector<TPoint*> result;
-    result.reserve(points.size());
-    for (auto& point : points) result.push_back(point.release());
-    return result;
+namespace {
+
+// Deletes every point of the list, not the list.
+struct DeletePoints {
+    void operator()(std::vector<TPoint*>* list) const {
+        for (TPoint* point : *list) delete point;
+    }
+};
+using PointsOwner = std::unique_ptr<std::vector<TPoint*>, DeletePoints>;
+
+bool IsOccupied(const TPatch* patch, std::int32_t year) { return patch->HasYear(year) && patch->GetYear(year) > 0.0; }
+
+// The patches in name order.
+std::vector<const TPatch*> ListPatches(TPatches* patches) {
+    std::vector<const TPatch*> list;
+    list.reserve(static_cast<std::size_t>(patches->GetNumPatches()));
+    patches->ForEachPatch([&list](const TPatch* patch) { list.push_back(patch); });
+    return list;
 }
 
-double TCentroidTools::GetMCPArea(TPatches* patches, std::int32_t year) {
-    auto deletePoints = [](std::vector<TPoint*>* list) {
-        for (TPoint* point : *list) delete point;
-    };
-    // Both lists are deleted on every way out, exceptions included.
-    std::vector<TPoint*> points = GetNonzeroPoints(patches, year);
-    const std::unique_ptr<std::vector<TPoint*>, decltype(deletePoints)> ownPoints(&points, deletePoints);
+// The area of the convex hull of the points, which stay the caller's; 0.0
+// when the hull has fewer than three corners.
+double HullArea(const std::vector<TPoint*>& points) {
     std::vector<TPoint*> hull = TPointTools::FindConvexHull(points);
-    const std::unique_ptr<std::vector<TPoint*>, decltype(deletePoints)> ownHull(&hull, deletePoints);
+    const PointsOwner ownHull(&hull);
     return hull.size() < 3 ? 0.0 : TPointTools::FindConvexPolygonArea(hull);
 }
-
-std::vector<double> TCentroidTools::GetMCPAreas(TPatches* patches) {
-    const std::vector<std::int32_t> years = MakeYearList(patches);
-    std::vector<double> areas;
-    areas.reserve(years.size());
-    for (std::int32_t year : years) areas.push_back(GetMCPArea(patches, year));
-    return areas;
-}
-
-namespace {
 
 // Calls visit(patch, population) for every patch that holds the year, in
 // name order.
@@ -84,6 +78,52 @@ void ForEachHolder(TPatches* patches, std::int32_t year, Visit visit) {
     });
 }
 
+// The plain centre: the mean location of the patches added with a
+// population greater than 0.0; NaN, NaN when there are none.
+class PlainCentre {
+public:
+    void Add(const TPatch* patch, double population) {
+        if (population > 0.0) {
+            sumX += patch->GetX();
+            sumY += patch->GetY();
+            ++count;
+        }
+    }
+    TPoint* Result() const {
+        const double divisor = static_cast<double>(count);
+        return new TPoint(sumX / divisor, sumY / divisor);
+    }
+
+private:
+    double sumX = 0.0;
+    double sumY = 0.0;
+    std::int64_t count = 0;
+};
+
+// The centre of the patches added, weighted by their populations.
+class WeightedCentre {
+public:
+    void Add(const TPatch* patch, double weight) {
+        sumX += patch->GetX() * weight;
+        sumY += patch->GetY() * weight;
+        sumW += weight;
+    }
+    TPoint* Result() const { return new TPoint(sumX / sumW, sumY / sumW); }
+
+private:
+    double sumX = 0.0;
+    double sumY = 0.0;
+    double sumW = 0.0;
+};
+
+// A new point at the centre of the patches that hold the year.
+template <class Centre>
+TPoint* CentreOfHolders(TPatches* patches, std::int32_t year) {
+    Centre centre;
+    ForEachHolder(patches, year, [&centre](const TPatch* patch, double population) { centre.Add(patch, population); });
+    return centre.Result();
+}
+
 // A new track, named "", holding centre(year) for every year, in order.
 template <class Centre>
 TCentroids* MakeCentreTrack(const std::vector<std::int32_t>& years, Centre centre) {
@@ -92,57 +132,72 @@ TCentroids* MakeCentreTrack(const std::vector<std::int32_t>& years, Centre centr
     return track.release();
 }
 
-// The patches ordered by X when the selector is 'X', else by Y: a selection
-// sort from name order that exchanges the first smallest key forward.
-std::vector<const TPatch*> SortPatchesOnOrdinate(TPatches* patches, char selector) {
-    std::vector<const TPatch*> sorted;
+// The positions in byName ordered by X when the selector is 'X', else by Y:
+// a selection sort from name order that exchanges the first smallest key
+// forward.
+std::vector<std::size_t> OrderOnOrdinate(const std::vector<const TPatch*>& byName, char selector) {
+    std::vector<std::size_t> order;
     std::vector<double> keys;
-    patches->ForEachPatch([&](const TPatch* patch) {
-        sorted.push_back(patch);
-        keys.push_back(selector == 'X' ? patch->GetX() : patch->GetY());
-    });
-    for (std::size_t i = 0; i + 1 < sorted.size(); ++i) {
+    for (std::size_t i = 0; i < byName.size(); ++i) {
+        order.push_back(i);
+        keys.push_back(selector == 'X' ? byName[i]->GetX() : byName[i]->GetY());
+    }
+    for (std::size_t i = 0; i + 1 < order.size(); ++i) {
         std::size_t smallest = i;
-        for (std::size_t j = i + 1; j < sorted.size(); ++j)
+        for (std::size_t j = i + 1; j < order.size(); ++j)
             if (keys[smallest] > keys[j]) smallest = j;
         std::swap(keys[i], keys[smallest]);
-        std::swap(sorted[i], sorted[smallest]);
+        std::swap(order[i], order[smallest]);
     }
-    return sorted;
+    return order;
 }
 
-// The subpopulation walk over count patches, patchAt(i) giving the i-th.
-template <class PatchAt>
-TPatches* CutSubpopulation(TPatches* patches, std::size_t count, PatchAt patchAt, double proportion,
-                           std::int32_t year, bool forward) {
-    std::unique_ptr<TPatches> result(new TPatches());
+// The subpopulation walk over count patches, patchAt(i) giving the i-th:
+// calls take(i, patch, value) for every patch taken, value being its
+// population or, for the patch that crosses the target, the part that
+// reaches it.
+template <class PatchAt, class Take>
+void WalkSubpopulation(TPatches* patches, std::size_t count, PatchAt patchAt, double proportion,
+                       std::int32_t year, bool forward, Take take) {
     const double target = TCentroidTools::SumPopulations(patches, year) * proportion;
     double running = 0.0;
     for (std::size_t step = 0; step < count && target > running; ++step) {
-        const TPatch* patch = patchAt(forward ? step : count - 1 - step);
+        const std::size_t i = forward ? step : count - 1 - step;
+        const TPatch* patch = patchAt(i);
         if (!patch->HasYear(year)) continue;
         const double previous = running;
         double value = patch->GetYear(year);
         running += value;
         if (running > target) value = target - previous;
-        std::unique_ptr<TPatch> clone(patch->ShallowClone());
-        clone->SetYear(year, value);
-        result->AddPatch(clone.release());
+        take(i, patch, value);
     }
-    return result.release();
 }
 
-// A new track of centre(subpopulation, year) for every year of the year
-// list, the subpopulations cut along the selector's ordinate.
+// A new track of the centre of each year's subpopulation, cut along the
+// selector's ordinate, for every year of the year list. The centre sums
+// run over the subpopulation in name order, as over a collection of it,
+// without building one.
 template <class Centre>
-TCentroids* MakeSubpopulationTrack(TPatches* patches, double proportion, char selector, bool forward,
-                                   Centre centre) {
-    const std::vector<const TPatch*> sorted = SortPatchesOnOrdinate(patches, selector);
-    const auto patchAt = [&sorted](std::size_t i) { return sorted[i]; };
+TCentroids* MakeSubpopulationTrack(TPatches* patches, double proportion, char selector, bool forward) {
+    const std::vector<const TPatch*> byName = ListPatches(patches);
+    const std::vector<std::size_t> order = OrderOnOrdinate(byName, selector);
+    const auto patchAt = [&](std::size_t i) { return byName[order[i]]; };
+    // The values taken in the year, by name position.
+    std::vector<double> values(byName.size());
+    std::vector<char> taken(byName.size(), 0);
     return MakeCentreTrack(TCentroidTools::MakeYearList(patches), [&](std::int32_t year) {
-        const std::unique_ptr<TPatches> sub(
-            CutSubpopulation(patches, sorted.size(), patchAt, proportion, year, forward));
-        return centre(sub.get(), year);
+        WalkSubpopulation(patches, order.size(), patchAt, proportion, year, forward,
+                          [&](std::size_t i, const TPatch*, double value) {
+                              values[order[i]] = value;
+                              taken[order[i]] = 1;
+                          });
+        Centre centre;
+        for (std::size_t rank = 0; rank < byName.size(); ++rank) {
+            if (!taken[rank]) continue;
+            centre.Add(byName[rank], values[rank]);
+            taken[rank] = 0;
+        }
+        return centre.Result();
     });
 }
 
@@ -218,6 +273,42 @@ bool ZeroSignedLess(double a, double b) { return a < b || (a == b && std::signbi
 
 }  // namespace
 
+std::vector<TPoint*> TCentroidTools::GetNonzeroPoints(TPatches* patches, std::int32_t year) {
+    std::vector<std::unique_ptr<TPoint>> points;
+    patches->ForEachPatch([&](const TPatch* patch) {
+        if (IsOccupied(patch, year)) points.push_back(std::make_unique<TPoint>(patch->GetX(), patch->GetY()));
+    });
+    std::vector<TPoint*> result;
+    result.reserve(points.size());
+    for (auto& point : points) result.push_back(point.release());
+    return result;
+}
+
+double TCentroidTools::GetMCPArea(TPatches* patches, std::int32_t year) {
+    std::vector<TPoint*> points = GetNonzeroPoints(patches, year);
+    const PointsOwner ownPoints(&points);
+    return HullArea(points);
+}
+
+std::vector<double> TCentroidTools::GetMCPAreas(TPatches* patches) {
+    // One location per patch serves every year.
+    const std::vector<const TPatch*> byName = ListPatches(patches);
+    std::vector<TPoint> locations;
+    locations.reserve(byName.size());
+    for (const TPatch* patch : byName) locations.emplace_back(patch->GetX(), patch->GetY());
+    const std::vector<std::int32_t> years = MakeYearList(patches);
+    std::vector<double> areas;
+    areas.reserve(years.size());
+    std::vector<TPoint*> points;
+    for (const std::int32_t year : years) {
+        points.clear();
+        for (std::size_t i = 0; i < byName.size(); ++i)
+            if (IsOccupied(byName[i], year)) points.push_back(&locations[i]);
+        areas.push_back(HullArea(points));
+    }
+    return areas;
+}
+
 double TCentroidTools::SumPopulations(TPatches* patches, std::int32_t year) {
     double sum = 0.0;
     ForEachHolder(patches, year, [&](const TPatch*, double population) { sum += population; });
@@ -225,30 +316,11 @@ double TCentroidTools::SumPopulations(TPatches* patches, std::int32_t year) {
 }
 
 TPoint* TCentroidTools::Means(TPatches* patches, std::int32_t year) {
-    double sumX = 0.0;
-    double sumY = 0.0;
-    std::int64_t count = 0;
-    ForEachHolder(patches, year, [&](const TPatch* patch, double population) {
-        if (population > 0.0) {
-            sumX += patch->GetX();
-            sumY += patch->GetY();
-            ++count;
-        }
-    });
-    const double divisor = static_cast<double>(count);
-    return new TPoint(sumX / divisor, sumY / divisor);
+    return CentreOfHolders<PlainCentre>(patches, year);
 }
 
 TPoint* TCentroidTools::WeightedMeans(TPatches* patches, std::int32_t year) {
-    double sumX = 0.0;
-    double sumY = 0.0;
-    double sumW = 0.0;
-    ForEachHolder(patches, year, [&](const TPatch* patch, double weight) {
-        sumX += patch->GetX() * weight;
-        sumY += patch->GetY() * weight;
-        sumW += weight;
-    });
-    return new TPoint(sumX / sumW, sumY / sumW);
+    return CentreOfHolders<WeightedCentre>(patches, year);
 }
 
 TCentroids* TCentroidTools::Means(TPatches* patches) {
@@ -260,27 +332,33 @@ TCentroids* TCentroidTools::WeightedMeans(TPatches* patches) {
 }
 
 std::vector<std::string> TCentroidTools::SortOnOrdinate(TPatches* patches, char selector) {
+    const std::vector<const TPatch*> byName = ListPatches(patches);
     std::vector<std::string> names;
-    for (const TPatch* patch : SortPatchesOnOrdinate(patches, selector)) names.push_back(patch->GetName());
+    for (const std::size_t i : OrderOnOrdinate(byName, selector)) names.push_back(byName[i]->GetName());
     return names;
 }
 
 TPatches* TCentroidTools::GetSubpopulation(TPatches* patches, std::vector<std::string> names, double proportion,
                                            std::int32_t year, bool forward) {
+    std::unique_ptr<TPatches> result(new TPatches());
     const auto patchAt = [&](std::size_t i) { return patches->GetPatch(names[i]); };
-    return CutSubpopulation(patches, names.size(), patchAt, proportion, year, forward);
+    WalkSubpopulation(patches, names.size(), patchAt, proportion, year, forward,
+                      [&](std::size_t, const TPatch* patch, double value) {
+                          std::unique_ptr<TPatch> clone(patch->ShallowClone());
+                          clone->SetYear(year, value);
+                          result->AddPatch(clone.release());
+                      });
+    return result.release();
 }
 
 TCentroids* TCentroidTools::GetSubpopulationMeans(TPatches* patches, double proportion, char selector,
                                                   bool forward) {
-    return MakeSubpopulationTrack(patches, proportion, selector, forward,
-                                  [](TPatches* sub, std::int32_t year) { return Means(sub, year); });
+    return MakeSubpopulationTrack<PlainCentre>(patches, proportion, selector, forward);
 }
 
 TCentroids* TCentroidTools::GetSubpopulationWeightedMeans(TPatches* patches, double proportion, char selector,
                                                           bool forward) {
-    return MakeSubpopulationTrack(patches, proportion, selector, forward,
-                                  [](TPatches* sub, std::int32_t year) { return WeightedMeans(sub, year); });
+    return MakeSubpopulationTrack<WeightedCentre>(patches, proportion, selector, forward);
 }
 
 TPatches* TCentroidTools::CleanPatches(TPatches* patches, std::int32_t runLength) {

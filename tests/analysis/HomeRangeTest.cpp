@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <memory>
+#include <random>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -63,4 +66,29 @@ TEST_F(HomeRangeTest, GetMCPAreasFollowsTheYearList) {
     ASSERT_EQ(areas.size(), 6u);
     EXPECT_NEAR(areas[0], 9.0, 1e-9);
     for (std::size_t i = 1; i < areas.size(); ++i) EXPECT_EQ(areas[i], 0.0) << 1990 + i;
+}
+
+// The series against the one-year form on random patches, where the order
+// of the points decides the hull's start and the area's last bits.
+TEST(HomeRange, GetMCPAreasMatchesEachYearsArea) {
+    std::mt19937 engine(11);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    TPatches patches;
+    for (int i = 0; i < 60; ++i) {
+        auto patch = std::make_unique<TPatch>("P" + std::to_string(engine() % 1000) + "_" + std::to_string(i), "",
+                                              static_cast<double>(engine() % 6) + unit(engine),
+                                              static_cast<double>(engine() % 6));
+        for (std::int32_t year = 0; year < 30; ++year) {
+            const double draw = unit(engine);
+            if (draw >= 0.1) patch->SetYear(year, draw < 0.4 ? 0.0 : draw < 0.45 ? -1.0 : draw);
+        }
+        patches.AddPatch(patch.release());
+    }
+    const std::vector<double> areas = TCentroidTools::GetMCPAreas(&patches);
+    ASSERT_EQ(areas.size(), 30u);
+    for (std::int32_t year = 0; year < 30; ++year) {
+        const double expected = TCentroidTools::GetMCPArea(&patches, year);
+        const double actual = areas[static_cast<std::size_t>(year)];
+        EXPECT_TRUE(actual == expected || (std::isnan(actual) && std::isnan(expected))) << year;
+    }
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -142,6 +143,50 @@ TEST(Subpopulation, CentreTracks) {
         std::unique_ptr<TCentroids> weighted(
             TCentroidTools::GetSubpopulationWeightedMeans(patches.get(), c.proportion, c.selector, c.forward));
         ExpectTrack(*weighted, c.weighted);
+    }
+}
+
+// The tracks against each year's GetSubpopulation and centre, on patches
+// whose name order differs from their order along either axis and whose
+// values make the sums depend on the order of adding.
+TEST(Subpopulation, TracksMatchEachYearsCut) {
+    std::mt19937 engine(7);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    std::vector<PatchData> data;
+    for (int i = 0; i < 40; ++i) {
+        PatchData patch{"P" + std::to_string(engine() % 1000) + "_" + std::to_string(i),
+                        static_cast<double>(engine() % 8) + unit(engine), static_cast<double>(engine() % 5), {}};
+        for (std::int32_t year = 10; year < 40; ++year) {
+            const double draw = unit(engine);
+            if (draw < 0.1) continue;  // no value for the year
+            patch.years.emplace_back(year, draw < 0.3 ? 0.0 : draw < 0.35 ? -unit(engine) : unit(engine) * 100.0);
+        }
+        data.push_back(patch);
+    }
+    const std::unique_ptr<TPatches> patches = MakePatches(data);
+    for (const double proportion : {0.0, 0.1, 0.37, 0.5, 0.9, 1.0, 1.5}) {
+        for (const char selector : {'X', 'Y'}) {
+            for (const bool forward : {true, false}) {
+                SCOPED_TRACE(std::to_string(proportion) + " " + selector + (forward ? " forward" : " backward"));
+                const Names sorted = TCentroidTools::SortOnOrdinate(patches.get(), selector);
+                std::vector<TrackPoint> plain;
+                std::vector<TrackPoint> weighted;
+                for (std::int32_t year = 10; year < 40; ++year) {
+                    const std::unique_ptr<TPatches> sub(
+                        TCentroidTools::GetSubpopulation(patches.get(), sorted, proportion, year, forward));
+                    const std::unique_ptr<TPoint> mean(TCentroidTools::Means(sub.get(), year));
+                    const std::unique_ptr<TPoint> weightedMean(TCentroidTools::WeightedMeans(sub.get(), year));
+                    plain.push_back({year, mean->X(), mean->Y()});
+                    weighted.push_back({year, weightedMean->X(), weightedMean->Y()});
+                }
+                const std::unique_ptr<TCentroids> plainTrack(
+                    TCentroidTools::GetSubpopulationMeans(patches.get(), proportion, selector, forward));
+                ExpectTrack(*plainTrack, plain);
+                const std::unique_ptr<TCentroids> weightedTrack(
+                    TCentroidTools::GetSubpopulationWeightedMeans(patches.get(), proportion, selector, forward));
+                ExpectTrack(*weightedTrack, weighted);
+            }
+        }
     }
 }
 
