@@ -10,37 +10,6 @@
 
 #include "geometry/TPointTools.h"
 
-std::vector<std::int32_t> TCentroidTools::MakeYearList(TPatches* patches) {
-    bool any = false;
-    std::int32_t low = 0;
-    std::int32_t high = 0;
-    patches->ForEachPatch([&](const TPatch* patch) {
-        if (patch->GetNumYears() == 0) return;
-        low = any ? std::min(low, patch->GetFirstHeldYear()) : patch->GetFirstHeldYear();
-        high = any ? std::max(high, patch->GetLastHeldYear()) : patch->GetLastHeldYear();
-        any = true;
-    });
-    std::vector<std::int32_t> years;
-    if (!any) return years;
-    years.reserve(static_cast<std::size_t>(static_cast<std::int64_t>(high) - low + 1));
-    for (std::int64_t year = low; year <= high; ++year) years.push_back(static_cast<std::int32_t>(year));
-    return years;
-}
-
-std::vector<std::int32_t> TCentroidTools::CountNonzeroPatches(TPatches* patches, const std::vector<std::int32_t>& years) {
-    std::vector<std::int32_t> counts(years.size(), 0);
-    if (years.empty()) return counts;
-    const std::int64_t first = years.front();
-    patches->ForEachPatch([&](const TPatch* patch) {
-        patch->ForEachYear([&](std::int32_t year, double value) {
-            const std::int64_t index = year - first;
-            if (value != 0.0 && index >= 0 && index < static_cast<std::int64_t>(counts.size()))
-                ++counts[static_cast<std::size_t>(index)];
-        });
-    });
-    return counts;
-}
-
 namespace {
 
 // Deletes every point of the list, not the list.
@@ -273,6 +242,37 @@ bool ZeroSignedLess(double a, double b) { return a < b || (a == b && std::signbi
 
 }  // namespace
 
+std::vector<std::int32_t> TCentroidTools::MakeYearList(TPatches* patches) {
+    bool any = false;
+    std::int32_t low = 0;
+    std::int32_t high = 0;
+    patches->ForEachPatch([&](const TPatch* patch) {
+        if (patch->GetNumYears() == 0) return;
+        low = any ? std::min(low, patch->GetFirstHeldYear()) : patch->GetFirstHeldYear();
+        high = any ? std::max(high, patch->GetLastHeldYear()) : patch->GetLastHeldYear();
+        any = true;
+    });
+    std::vector<std::int32_t> years;
+    if (!any) return years;
+    years.reserve(static_cast<std::size_t>(static_cast<std::int64_t>(high) - low + 1));
+    for (std::int64_t year = low; year <= high; ++year) years.push_back(static_cast<std::int32_t>(year));
+    return years;
+}
+
+std::vector<std::int32_t> TCentroidTools::CountNonzeroPatches(TPatches* patches, const std::vector<std::int32_t>& years) {
+    std::vector<std::int32_t> counts(years.size(), 0);
+    if (years.empty()) return counts;
+    const std::int64_t first = years.front();
+    patches->ForEachPatch([&](const TPatch* patch) {
+        patch->ForEachYear([&](std::int32_t year, double value) {
+            const std::int64_t index = year - first;
+            if (value != 0.0 && index >= 0 && index < static_cast<std::int64_t>(counts.size()))
+                ++counts[static_cast<std::size_t>(index)];
+        });
+    });
+    return counts;
+}
+
 std::vector<TPoint*> TCentroidTools::GetNonzeroPoints(TPatches* patches, std::int32_t year) {
     std::vector<std::unique_ptr<TPoint>> points;
     patches->ForEachPatch([&](const TPatch* patch) {
@@ -282,31 +282,6 @@ std::vector<TPoint*> TCentroidTools::GetNonzeroPoints(TPatches* patches, std::in
     result.reserve(points.size());
     for (auto& point : points) result.push_back(point.release());
     return result;
-}
-
-double TCentroidTools::GetMCPArea(TPatches* patches, std::int32_t year) {
-    std::vector<TPoint*> points = GetNonzeroPoints(patches, year);
-    const PointsOwner ownPoints(&points);
-    return HullArea(points);
-}
-
-std::vector<double> TCentroidTools::GetMCPAreas(TPatches* patches) {
-    // One location per patch serves every year.
-    const std::vector<const TPatch*> byName = ListPatches(patches);
-    std::vector<TPoint> locations;
-    locations.reserve(byName.size());
-    for (const TPatch* patch : byName) locations.emplace_back(patch->GetX(), patch->GetY());
-    const std::vector<std::int32_t> years = MakeYearList(patches);
-    std::vector<double> areas;
-    areas.reserve(years.size());
-    std::vector<TPoint*> points;
-    for (const std::int32_t year : years) {
-        points.clear();
-        for (std::size_t i = 0; i < byName.size(); ++i)
-            if (IsOccupied(byName[i], year)) points.push_back(&locations[i]);
-        areas.push_back(HullArea(points));
-    }
-    return areas;
 }
 
 double TCentroidTools::SumPopulations(TPatches* patches, std::int32_t year) {
@@ -415,4 +390,29 @@ std::vector<double> TCentroidTools::ExponentialSmoothing(std::vector<double> val
     for (const double value : values)
         smoothed.push_back(smoothed.empty() ? value : smoothed.back() + (value - smoothed.back()) * weight);
     return smoothed;
+}
+
+double TCentroidTools::GetMCPArea(TPatches* patches, std::int32_t year) {
+    std::vector<TPoint*> points = GetNonzeroPoints(patches, year);
+    const PointsOwner ownPoints(&points);
+    return HullArea(points);
+}
+
+std::vector<double> TCentroidTools::GetMCPAreas(TPatches* patches) {
+    // One location per patch serves every year.
+    const std::vector<const TPatch*> byName = ListPatches(patches);
+    std::vector<TPoint> locations;
+    locations.reserve(byName.size());
+    for (const TPatch* patch : byName) locations.emplace_back(patch->GetX(), patch->GetY());
+    const std::vector<std::int32_t> years = MakeYearList(patches);
+    std::vector<double> areas;
+    areas.reserve(years.size());
+    std::vector<TPoint*> points;
+    for (const std::int32_t year : years) {
+        points.clear();
+        for (std::size_t i = 0; i < byName.size(); ++i)
+            if (IsOccupied(byName[i], year)) points.push_back(&locations[i]);
+        areas.push_back(HullArea(points));
+    }
+    return areas;
 }

@@ -27,16 +27,6 @@ public:
     // unequal to 0.0 (NaN and negative values count).
     static std::vector<std::int32_t> CountNonzeroPatches(TPatches* patches, const std::vector<std::int32_t>& years);
 
-    // The area of the convex hull of the locations of the patches occupied
-    // in the year (population > 0.0), in squared coordinate units. 0.0 when
-    // the hull has fewer than three corners: no, one, or only collinear
-    // occupied patches.
-    static double GetMCPArea(TPatches* patches, std::int32_t year);
-
-    // GetMCPArea for every year of MakeYearList, in its order; 0.0 for a
-    // year that no patch holds.
-    static std::vector<double> GetMCPAreas(TPatches* patches);
-
     // The sum of every population held for the year, of any sign, summed in
     // name order; 0.0 when no patch holds the year.
     static double SumPopulations(TPatches* patches, std::int32_t year);
@@ -106,4 +96,14 @@ public:
     // The first value, then each previous result moved by weight times its
     // distance to the next value; as many values as given.
     static std::vector<double> ExponentialSmoothing(std::vector<double> values, double weight);
+
+    // The area of the convex hull of the locations of the patches occupied
+    // in the year (population > 0.0), in squared coordinate units. 0.0 when
+    // the hull has fewer than three corners: no, one, or only collinear
+    // occupied patches.
+    static double GetMCPArea(TPatches* patches, std::int32_t year);
+
+    // GetMCPArea for every year of MakeYearList, in its order; 0.0 for a
+    // year that no patch holds.
+    static std::vector<double> GetMCPAreas(TPatches* patches);
 };
