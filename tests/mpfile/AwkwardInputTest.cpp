@@ -48,7 +48,8 @@ TEST(AwkwardInput, NumbersAreConvertedLikeAtof) {
     const std::vector<Case> cases = {
         {"inf", inf}, {"-Infinity", -inf}, {"0x1p3", 8.0}, {"0X10", 16.0}, {"1e3", 1000.0},
         {"2.5E-1x", 0.25}, {"+.5", 0.5}, {"1e", 1.0}, {"1e999", inf}, {"-", 0.0},
-        {"\t\v12", 12.0}, {"5,6", 5.0}, {"1e-400", 0.0},
+        {"\t\v12", 12.0}, {"5,6", 5.0}, {"1e-400", 0.0}, {"007", 7.0}, {"12\t5", 12.0},
+        {"123456789012345", 123456789012345.0}, {"12345678901234567891", 12345678901234567891.0},
     };
     for (const Case& c : cases) {
         auto patches = Load(WithBlocks("A,0,0.KCH\n", 1, c.word + "\n", 1));
