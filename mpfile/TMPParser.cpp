@@ -99,15 +99,7 @@ double ReadYearValue(std::string_view line, std::int64_t lineNumber) {
     std::size_t begin = 0;
     while (begin < line.size() && line[begin] == ' ') ++begin;
     if (begin == line.size()) Fail(lineNumber, "year line without a value");
-    // The common case, a whole number of at most 15 digits, is an exact
-    // double as it stands.
-    constexpr std::size_t kExactDigits = 15;
-    std::uint64_t digits = 0;
     std::size_t end = begin;
-    for (; end < line.size() && end - begin <= kExactDigits && line[end] >= '0' && line[end] <= '9'; ++end)
-        digits = digits * 10 + static_cast<std::uint64_t>(line[end] - '0');
-    if (end > begin && end - begin <= kExactDigits && (end == line.size() || line[end] == ' '))
-        return static_cast<double>(digits);
     while (end < line.size() && line[end] != ' ') ++end;
     return TextToDouble(line.substr(begin, end - begin));
 }
