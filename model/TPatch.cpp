@@ -4,11 +4,6 @@
 #include <limits>
 #include <utility>
 
-#if defined(__linux__)
-#include <sys/mman.h>
-#include <unistd.h>
-#endif
-
 TPatch::TPatch(std::string name, std::string label, double x, double y)
     : name(std::move(name)), label(std::move(label)), coordinates(std::make_unique<TPoint>(x, y)) {}
 
@@ -58,14 +53,6 @@ void TPatch::SetYears(std::int32_t first, const double* newValues, std::size_t c
     }
     if (values.empty()) firstYear = first;
     values.reserve(values.size() + count);
-#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
-    // Maps the whole pages of the free room at once: one system call in
-    // place of a page fault per page. Only a hint; a failure changes nothing.
-    const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
-    const auto from = (reinterpret_cast<std::uintptr_t>(values.data() + values.size()) + page - 1) / page * page;
-    const auto to = reinterpret_cast<std::uintptr_t>(values.data() + values.size() + count) / page * page;
-    if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
-#endif
     values.insert(values.end(), newValues, newValues + count);
 }
 

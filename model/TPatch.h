@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "model/TPoint.h"
+#include "model/TValueArena.h"
 
 // One habitat patch: a name, a second text (label), a location it owns, and
 // a population value for each year it holds.
@@ -85,7 +86,7 @@ private:
     std::unique_ptr<TPoint> coordinates;
     // values[i] belongs to YearAt(i). While years is empty the held years
     // are the consecutive run firstYear, firstYear + 1, ...
-    std::vector<double> values;
+    std::vector<double, TValueArena::Allocator<double>> values;
     std::vector<std::int32_t> years;
     std::int32_t firstYear = 0;
 };

@@ -1,0 +1,81 @@
+#include "model/TValueArena.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <new>
+#include <vector>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
+namespace {
+
+constexpr std::size_t kSmallArray = std::size_t{16} << 10;
+constexpr std::size_t kHugePage = std::size_t{2} << 20;
+constexpr std::size_t kBlockSize = std::size_t{32} << 20;
+constexpr std::size_t kAlignment = 64;
+
+// A block of memory and the arrays carved from it; used bytes are never
+// handed out again until no array in the block is left.
+struct Block {
+    char* begin;
+    std::size_t size;
+    std::size_t used;
+    std::size_t arrays;
+};
+
+// Never destroyed, so that arrays released by static objects at exit still
+// find their block.
+std::vector<Block>& Blocks() {
+    static auto* const blocks = new std::vector<Block>();
+    return *blocks;
+}
+
+std::size_t RoundUp(std::size_t value, std::size_t step) { return (value + step - 1) / step * step; }
+
+Block& AddBlock(std::size_t size) {
+    std::vector<Block>& blocks = Blocks();
+    blocks.reserve(blocks.size() + 1);
+    void* memory = std::aligned_alloc(kHugePage, size);
+    if (memory == nullptr) throw std::bad_alloc();
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    madvise(memory, size, MADV_HUGEPAGE);  // a hint; without it the block works the same
+#endif
+    blocks.push_back(Block{static_cast<char*>(memory), size, 0, 0});
+    return blocks.back();
+}
+
+}  // namespace
+
+void* TValueArena::Allocate(std::size_t bytes) {
+    if (bytes < kSmallArray) return ::operator new(bytes);
+    if (bytes > kBlockSize * kBlockSize) throw std::bad_alloc();
+    bytes = RoundUp(bytes, kAlignment);
+    std::vector<Block>& blocks = Blocks();
+    Block* block = blocks.empty() ? nullptr : &blocks.back();
+    if (block == nullptr || block->size - block->used < bytes)
+        block = &AddBlock(bytes > kBlockSize ? RoundUp(bytes, kHugePage) : kBlockSize);
+    char* memory = block->begin + block->used;
+    block->used += bytes;
+    ++block->arrays;
+    return memory;
+}
+
+void TValueArena::Release(void* memory, std::size_t bytes) {
+    if (bytes < kSmallArray) {
+        ::operator delete(memory);
+        return;
+    }
+    std::vector<Block>& blocks = Blocks();
+    const auto address = reinterpret_cast<std::uintptr_t>(memory);
+    for (std::size_t i = blocks.size(); i-- > 0;) {
+        Block& block = blocks[i];
+        const auto begin = reinterpret_cast<std::uintptr_t>(block.begin);
+        if (address < begin || address >= begin + block.size) continue;
+        if (--block.arrays > 0) return;
+        std::free(block.begin);
+        blocks.erase(blocks.begin() + static_cast<std::ptrdiff_t>(i));
+        return;
+    }
+}

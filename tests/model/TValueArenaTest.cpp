@@ -1,0 +1,45 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "model/TValueArena.h"
+
+namespace {
+
+// Arrays of every size class, live at once, keep their own contents, and
+// any order of release leaves the arena usable.
+TEST(TValueArena, ArraysDoNotOverlapAndReleaseInAnyOrder) {
+    const std::size_t sizes[] = {8, 16 << 10, 40000, 1 << 20, 20 << 20, 40 << 20, 100, 33 << 20};
+    std::mt19937 random(7);
+    for (int round = 0; round < 3; ++round) {
+        std::vector<std::pair<unsigned char*, std::size_t>> arrays;
+        for (int copy = 0; copy < 3; ++copy) {
+            for (std::size_t size : sizes) {
+                auto* memory = static_cast<unsigned char*>(TValueArena::Allocate(size));
+                ASSERT_EQ(reinterpret_cast<std::uintptr_t>(memory) % alignof(std::max_align_t), 0u);
+                std::memset(memory, static_cast<int>(arrays.size()), size);
+                arrays.emplace_back(memory, size);
+            }
+        }
+        for (std::size_t i = 0; i < arrays.size(); ++i) {
+            const auto [memory, size] = arrays[i];
+            EXPECT_TRUE(std::all_of(memory, memory + size, [i](unsigned char c) { return c == i; })) << i;
+        }
+        std::shuffle(arrays.begin(), arrays.end(), random);
+        for (const auto& [memory, size] : arrays) TValueArena::Release(memory, size);
+    }
+}
+
+TEST(TValueArena, VectorsGrowAcrossTheSizeClasses) {
+    std::vector<double, TValueArena::Allocator<double>> values;
+    for (int i = 0; i < 3000000; ++i) values.push_back(i * 0.5);
+    std::vector<double, TValueArena::Allocator<double>> copy(values);
+    values.clear();
+    values.shrink_to_fit();
+    for (int i = 0; i < 3000000; i += 99991) EXPECT_EQ(copy[static_cast<std::size_t>(i)], i * 0.5);
+}
+
+}  // namespace
