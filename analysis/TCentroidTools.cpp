@@ -263,11 +263,10 @@ std::vector<std::int32_t> TCentroidTools::CountNonzeroPatches(TPatches* patches,
     std::vector<std::int32_t> counts(years.size(), 0);
     if (years.empty()) return counts;
     const std::int64_t first = years.front();
+    const std::int64_t last = first + static_cast<std::int64_t>(years.size()) - 1;
     patches->ForEachPatch([&](const TPatch* patch) {
         patch->ForEachYear([&](std::int32_t year, double value) {
-            const std::int64_t index = year - first;
-            if (value != 0.0 && index >= 0 && index < static_cast<std::int64_t>(counts.size()))
-                ++counts[static_cast<std::size_t>(index)];
+            if (year >= first && year <= last) counts[static_cast<std::size_t>(year - first)] += value != 0.0;
         });
     });
     return counts;
