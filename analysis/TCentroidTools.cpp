@@ -101,6 +101,22 @@ TCentroids* MakeCentreTrack(const std::vector<std::int32_t>& years, Centre centr
     return track.release();
 }
 
+// A new track, named "", of the centre of the patches that hold each year
+// of the year list. One pass over every patch's values in name order adds
+// each year's values in name order, as a walk per year would.
+template <class Centre>
+TCentroids* MakeTrackOfHolders(TPatches* patches) {
+    const std::vector<std::int32_t> years = TCentroidTools::MakeYearList(patches);
+    std::vector<Centre> centres(years.size());
+    const std::int64_t first = years.empty() ? 0 : years.front();
+    patches->ForEachPatch([&](const TPatch* patch) {
+        patch->ForEachYear([&](std::int32_t year, double population) {
+            centres[static_cast<std::size_t>(year - first)].Add(patch, population);
+        });
+    });
+    return MakeCentreTrack(years, [&](std::int32_t year) { return centres[static_cast<std::size_t>(year - first)].Result(); });
+}
+
 // The positions in byName ordered by X when the selector is 'X', else by Y:
 // a selection sort from name order that exchanges the first smallest key
 // forward.
@@ -297,13 +313,9 @@ TPoint* TCentroidTools::WeightedMeans(TPatches* patches, std::int32_t year) {
     return CentreOfHolders<WeightedCentre>(patches, year);
 }
 
-TCentroids* TCentroidTools::Means(TPatches* patches) {
-    return MakeCentreTrack(MakeYearList(patches), [patches](std::int32_t year) { return Means(patches, year); });
-}
+TCentroids* TCentroidTools::Means(TPatches* patches) { return MakeTrackOfHolders<PlainCentre>(patches); }
 
-TCentroids* TCentroidTools::WeightedMeans(TPatches* patches) {
-    return MakeCentreTrack(MakeYearList(patches), [patches](std::int32_t year) { return WeightedMeans(patches, year); });
-}
+TCentroids* TCentroidTools::WeightedMeans(TPatches* patches) { return MakeTrackOfHolders<WeightedCentre>(patches); }
 
 std::vector<std::string> TCentroidTools::SortOnOrdinate(TPatches* patches, char selector) {
     const std::vector<const TPatch*> byName = ListPatches(patches);

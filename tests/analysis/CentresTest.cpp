@@ -106,6 +106,23 @@ TEST(Centres, TracksHoldOnePointPerYearOfTheYearList) {
     ExpectTrack(*weighted, {{2000, 3, 6}, {2001, kNaN, kNaN}, {2002, kNaN, kNaN}, {2003, 1, 2}});
 }
 
+// The tracks sum each year in name order, exactly as the one-year forms do.
+TEST(Centres, TracksMatchEachYearsCentre) {
+    const std::unique_ptr<TPatches> patches = MakePatches(RandomPatchData(11));
+    std::vector<TrackPoint> plain;
+    std::vector<TrackPoint> weighted;
+    for (std::int32_t year = 10; year < 40; ++year) {
+        const std::unique_ptr<TPoint> mean(TCentroidTools::Means(patches.get(), year));
+        const std::unique_ptr<TPoint> weightedMean(TCentroidTools::WeightedMeans(patches.get(), year));
+        plain.push_back({year, mean->X(), mean->Y()});
+        weighted.push_back({year, weightedMean->X(), weightedMean->Y()});
+    }
+    const std::unique_ptr<TCentroids> plainTrack(TCentroidTools::Means(patches.get()));
+    ExpectTrack(*plainTrack, plain);
+    const std::unique_ptr<TCentroids> weightedTrack(TCentroidTools::WeightedMeans(patches.get()));
+    ExpectTrack(*weightedTrack, weighted);
+}
+
 TEST(Centres, TracksOfAnEmptyCollectionAreEmpty) {
     TPatches patches;
     std::unique_ptr<TCentroids> plain(TCentroidTools::Means(&patches));

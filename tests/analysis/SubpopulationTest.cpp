@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
-#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -150,20 +149,7 @@ TEST(Subpopulation, CentreTracks) {
 // whose name order differs from their order along either axis and whose
 // values make the sums depend on the order of adding.
 TEST(Subpopulation, TracksMatchEachYearsCut) {
-    std::mt19937 engine(7);
-    std::uniform_real_distribution<double> unit(0.0, 1.0);
-    std::vector<PatchData> data;
-    for (int i = 0; i < 40; ++i) {
-        PatchData patch{"P" + std::to_string(engine() % 1000) + "_" + std::to_string(i),
-                        static_cast<double>(engine() % 8) + unit(engine), static_cast<double>(engine() % 5), {}};
-        for (std::int32_t year = 10; year < 40; ++year) {
-            const double draw = unit(engine);
-            if (draw < 0.1) continue;  // no value for the year
-            patch.years.emplace_back(year, draw < 0.3 ? 0.0 : draw < 0.35 ? -unit(engine) : unit(engine) * 100.0);
-        }
-        data.push_back(patch);
-    }
-    const std::unique_ptr<TPatches> patches = MakePatches(data);
+    const std::unique_ptr<TPatches> patches = MakePatches(RandomPatchData(7));
     for (const double proportion : {0.0, 0.1, 0.37, 0.5, 0.9, 1.0, 1.5}) {
         for (const char selector : {'X', 'Y'}) {
             for (const bool forward : {true, false}) {
