@@ -9,6 +9,21 @@
 #include <sys/mman.h>
 #endif
 
+// Under AddressSanitizer, memory of a block that no live array holds is
+// poisoned, so that reading or writing past an array is caught as it would
+// be for memory from operator new.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QUORVANE_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(QUORVANE_ASAN)
+#include <sanitizer/asan_interface.h>
+#else
+#define ASAN_POISON_MEMORY_REGION(address, size) ((void)(address), (void)(size))
+#define ASAN_UNPOISON_MEMORY_REGION(address, size) ((void)(address), (void)(size))
+#endif
+
 namespace {
 
 constexpr std::size_t kSmallArray = std::size_t{16} << 10;
@@ -42,6 +57,7 @@ Block& AddBlock(std::size_t size) {
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
     madvise(memory, size, MADV_HUGEPAGE);  // a hint; without it the block works the same
 #endif
+    ASAN_POISON_MEMORY_REGION(memory, size);
     blocks.push_back(Block{static_cast<char*>(memory), size, 0, 0});
     return blocks.back();
 }
@@ -57,6 +73,7 @@ void* TValueArena::Allocate(std::size_t bytes) {
     if (block == nullptr || block->size - block->used < bytes)
         block = &AddBlock(bytes > kBlockSize ? RoundUp(bytes, kHugePage) : kBlockSize);
     char* memory = block->begin + block->used;
+    ASAN_UNPOISON_MEMORY_REGION(memory, bytes);
     block->used += bytes;
     ++block->arrays;
     return memory;
@@ -73,7 +90,9 @@ void TValueArena::Release(void* memory, std::size_t bytes) {
         Block& block = blocks[i];
         const auto begin = reinterpret_cast<std::uintptr_t>(block.begin);
         if (address < begin || address >= begin + block.size) continue;
+        ASAN_POISON_MEMORY_REGION(memory, RoundUp(bytes, kAlignment));
         if (--block.arrays > 0) return;
+        ASAN_UNPOISON_MEMORY_REGION(block.begin, block.size);
         std::free(block.begin);
         blocks.erase(blocks.begin() + static_cast<std::ptrdiff_t>(i));
         return;

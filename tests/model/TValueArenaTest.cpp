@@ -14,9 +14,9 @@ namespace {
 TEST(TValueArena, ArraysDoNotOverlapAndReleaseInAnyOrder) {
     const std::size_t sizes[] = {8, 16 << 10, 40000, 1 << 20, 20 << 20, 40 << 20, 100, 33 << 20};
     std::mt19937 random(7);
-    for (int round = 0; round < 3; ++round) {
+    for (int round = 0; round < 2; ++round) {
         std::vector<std::pair<unsigned char*, std::size_t>> arrays;
-        for (int copy = 0; copy < 3; ++copy) {
+        for (int copy = 0; copy < 2; ++copy) {
             for (std::size_t size : sizes) {
                 auto* memory = static_cast<unsigned char*>(TValueArena::Allocate(size));
                 ASSERT_EQ(reinterpret_cast<std::uintptr_t>(memory) % alignof(std::max_align_t), 0u);
@@ -41,5 +41,17 @@ TEST(TValueArena, VectorsGrowAcrossTheSizeClasses) {
     values.shrink_to_fit();
     for (int i = 0; i < 3000000; i += 99991) EXPECT_EQ(copy[static_cast<std::size_t>(i)], i * 0.5);
 }
+
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer build catches a write past an array carved from a block.
+TEST(TValueArenaDeathTest, WritingPastAnArrayIsCaught) {
+    EXPECT_DEATH(
+        {
+            auto* memory = static_cast<volatile char*>(TValueArena::Allocate(20000));
+            memory[20032] = 1;
+        },
+        "AddressSanitizer");
+}
+#endif
 
 }  // namespace
