@@ -22,20 +22,10 @@ public:
     // The next line, valid until the next call; false at the end of the
     // stream. Throws std::runtime_error when the stream fails.
     bool Next(std::string_view& line) {
-        for (;;) {
-            const char* first = buffer.data() + begin;
-            const void* feed = std::memchr(first, '\n', end - begin);
-            if (feed != nullptr || (atEnd && begin < end)) {
-                const std::size_t stop = feed != nullptr ? static_cast<const char*>(feed) - buffer.data() : end;
-                line = std::string_view(first, stop - begin);
-                begin = feed != nullptr ? stop + 1 : end;
-                if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-                ++number;
-                return true;
-            }
-            if (atEnd) return false;
-            Fill();
-        }
+        const void* feed = std::memchr(buffer.data() + begin, '\n', end - begin);
+        if (feed == nullptr) return NextAfterFill(line);
+        TakeLine(static_cast<const char*>(feed) - buffer.data(), line);
+        return true;
     }
 
     // The number of the line returned last, counted from 1.
@@ -43,6 +33,34 @@ public:
 
 private:
     static constexpr std::size_t kBlockSize = std::size_t{1} << 16;
+
+    // Returns the text from begin up to stop as the next line and moves past
+    // the line feed at stop, if there is one.
+    void TakeLine(std::size_t stop, std::string_view& line) {
+        line = std::string_view(buffer.data() + begin, stop - begin);
+        begin = stop < end ? stop + 1 : end;
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        ++number;
+    }
+
+    // Next for a line that does not end in the buffer: reads on until it
+    // does or the stream ends. Kept apart so that the common case stays small.
+    [[gnu::noinline]] bool NextAfterFill(std::string_view& line) {
+        for (;;) {
+            if (atEnd) {
+                if (begin == end) return false;
+                TakeLine(end, line);
+                return true;
+            }
+            const std::size_t searched = end - begin;  // holds no line feed
+            Fill();
+            const void* feed = std::memchr(buffer.data() + begin + searched, '\n', end - begin - searched);
+            if (feed != nullptr) {
+                TakeLine(static_cast<const char*>(feed) - buffer.data(), line);
+                return true;
+            }
+        }
+    }
 
     void Fill() {
         if (begin > 0) {
@@ -99,9 +117,13 @@ double ReadYearValue(std::string_view line, std::int64_t lineNumber) {
     std::size_t begin = 0;
     while (begin < line.size() && line[begin] == ' ') ++begin;
     if (begin == line.size()) Fail(lineNumber, "year line without a value");
-    std::size_t end = begin;
-    while (end < line.size() && line[end] != ' ') ++end;
-    return TextToDouble(line.substr(begin, end - begin));
+    const std::string_view rest = line.substr(begin);
+    // No number holds a blank, so a word that starts with a digit converts
+    // as the rest of the line does, and the end of the word need not be
+    // sought. Other words may start with white space that atof would skip
+    // together with the blank after it: they are cut at their end.
+    if (rest.front() >= '0' && rest.front() <= '9') return TextToDouble(rest);
+    return TextToDouble(rest.substr(0, rest.find(' ')));
 }
 
 // Reads the aggregate block and one block per patch. patchNames[i] is the

@@ -19,8 +19,8 @@ inline double TextToDouble(std::string_view text) {
     // point and at most 15 digits in all, is converted here: the digits as a
     // whole number and the power of ten are both exact doubles, so one
     // division rounds exactly as strtod does.
-    constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                              1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
     constexpr std::size_t kExactDigits = 15;
     std::uint64_t digits = 0;
     std::size_t count = 0;
