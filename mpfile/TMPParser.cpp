@@ -15,9 +15,10 @@ namespace {
 
 // Reads a stream line by line in large blocks. A line ends at a line feed or
 // at the end of the stream, and a carriage return at its end is dropped.
+// kTextToDoubleReadAhead bytes can be read from the start of every line.
 class LineReader {
 public:
-    explicit LineReader(std::istream& in) : in(in), buffer(kBlockSize) {}
+    explicit LineReader(std::istream& in) : in(in), buffer(kBlockSize + kTextToDoubleReadAhead) {}
 
     // The next line, valid until the next call; false at the end of the
     // stream. Throws std::runtime_error when the stream fails.
@@ -68,9 +69,9 @@ private:
             end -= begin;
             begin = 0;
         }
-        if (buffer.size() - end < kBlockSize) buffer.resize(buffer.size() * 2);
+        if (buffer.size() - kTextToDoubleReadAhead - end < kBlockSize) buffer.resize(buffer.size() * 2);
         errno = 0;
-        in.read(buffer.data() + end, static_cast<std::streamsize>(buffer.size() - end));
+        in.read(buffer.data() + end, static_cast<std::streamsize>(buffer.size() - kTextToDoubleReadAhead - end));
         end += static_cast<std::size_t>(in.gcount());
         if (in.bad() || (in.fail() && !in.eof())) {
             throw std::runtime_error(std::string("cannot read") + (errno != 0 ? std::string(": ") + std::strerror(errno) : ""));
@@ -111,8 +112,8 @@ long ReadPatchNumber(std::string_view header) {
     return pieces.size() < 2 ? 0 : std::strtol(pieces[1].c_str(), nullptr, 10);
 }
 
-// The value of a year line: its first blank-separated word, converted like
-// atof. Throws when the line holds no word.
+// The value of a year line from a LineReader: its first blank-separated word,
+// converted like atof. Throws when the line holds no word.
 double ReadYearValue(std::string_view line, std::int64_t lineNumber) {
     std::size_t begin = 0;
     while (begin < line.size() && line[begin] == ' ') ++begin;
@@ -122,7 +123,7 @@ double ReadYearValue(std::string_view line, std::int64_t lineNumber) {
     // as the rest of the line does, and the end of the word need not be
     // sought. Other words may start with white space that atof would skip
     // together with the blank after it: they are cut at their end.
-    if (rest.front() >= '0' && rest.front() <= '9') return TextToDouble(rest);
+    if (rest.front() >= '0' && rest.front() <= '9') return TextToDoubleReadingAhead(rest);
     return TextToDouble(rest.substr(0, rest.find(' ')));
 }
 

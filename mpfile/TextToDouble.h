@@ -2,11 +2,98 @@
 
 #include <cfloat>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 // Every form that the inline part of TextToDouble leaves: white space,
-// signs, exponents, hexadecimal, "inf", "nan", more than 15 digits.
+// signs, exponents, hexadecimal, "inf", "nan", more than seven digits before
+// or after the point.
 double TextToDoubleBeyondDecimals(std::string_view text);
+
+namespace TextToDoubleDetail {
+
+// How many digits a text starts with, counting at most 8, and their value
+// when fewer than 8.
+struct LeadingDigits {
+    std::size_t count;
+    std::uint32_t value;
+};
+
+// Reads 8 bytes from text whatever its length; bytes past its end count as
+// non-digits.
+inline LeadingDigits ReadLeadingDigits(const char* text, std::size_t length) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, text, sizeof word);
+    if constexpr (__BYTE_ORDER__ == __ORDER_BIG_ENDIAN__) word = __builtin_bswap64(word);
+    constexpr std::uint64_t kHighHalves = 0xF0F0F0F0F0F0F0F0;
+    constexpr std::uint64_t kZeros = 0x3030303030303030;
+    // A byte is a digit when its high half is 3 and stays 3 after adding 6.
+    // A carry out of a byte comes only from a non-digit and reaches only the
+    // bytes after it, so the first non-digit is always found.
+    std::uint64_t nonDigits = ((word & kHighHalves) ^ kZeros) | (((word + 0x0606060606060606) & kHighHalves) ^ kZeros);
+    if (length < 8) nonDigits |= ~std::uint64_t{0} << (8 * length);
+    const std::size_t count = nonDigits == 0 ? 8 : static_cast<std::size_t>(__builtin_ctzll(nonDigits)) / 8;
+    if (count == 0 || count == 8) return {count, 0};
+    // The digits' values moved to the top bytes, the first digit lowest, so
+    // that the bytes dropped below them act as leading zeros (a borrow in the
+    // subtraction starts only at a non-digit and goes to later bytes, which
+    // are shifted out); then pairs, fours and the eight are combined in three
+    // multiplications.
+    std::uint64_t digits = (word - kZeros) << (64 - 8 * count);
+    digits = digits * 10 + (digits >> 8);
+    digits = (((digits & 0x000000FF000000FF) * (100 + (1000000ULL << 32))) +
+              (((digits >> 16) & 0x000000FF000000FF) * (1 + (10000ULL << 32)))) >> 32;
+    return {count, static_cast<std::uint32_t>(digits)};
+}
+
+// Whether a number that has read its digits ends before the character at
+// position at of the text (or at the text's end).
+inline bool EndsAt(std::string_view text, std::size_t at) {
+    if (at >= text.size()) return true;
+    const char c = text[at];
+    return c != '.' && c != 'e' && c != 'E' && c != 'x' && c != 'X';
+}
+
+// Converts the common form of model results, unsigned digits with an
+// optional point and at most seven digits on either side: the digits as a
+// whole number and the power of ten are both exact doubles, so one division
+// rounds exactly as strtod does. False for any other form. Reads 16 bytes
+// from the start of the text whatever its length: two of 8 bytes, the second
+// at most 8 bytes in.
+inline bool ConvertPlainDecimal(std::string_view text, double& value) {
+#if FLT_EVAL_METHOD == 0
+    constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7};
+    const LeadingDigits whole = ReadLeadingDigits(text.data(), text.size());
+    if (whole.count == 8) return false;
+    if (whole.count == text.size() || text[whole.count] != '.') {
+        value = whole.value;
+        return whole.count > 0 && EndsAt(text, whole.count);
+    }
+    const std::size_t start = whole.count + 1;
+    const LeadingDigits fraction = ReadLeadingDigits(text.data() + start, text.size() - start);
+    if (whole.count + fraction.count == 0 || fraction.count == 8 || !EndsAt(text, start + fraction.count)) return false;
+    const double scale = kPowersOfTen[fraction.count];
+    value = (static_cast<double>(whole.value) * scale + fraction.value) / scale;
+    return true;
+#else
+    (void)text;
+    (void)value;
+    return false;
+#endif
+}
+
+}  // namespace TextToDoubleDetail
+
+// How many bytes TextToDoubleReadingAhead reads from the start of a text.
+constexpr std::size_t kTextToDoubleReadAhead = 16;
+
+// As TextToDouble, for a text of which kTextToDoubleReadAhead bytes can be
+// read from its start whatever its length (the bytes past its end are read
+// but play no part).
+inline double TextToDoubleReadingAhead(std::string_view text) {
+    double value = 0.0;
+    return TextToDoubleDetail::ConvertPlainDecimal(text, value) ? value : TextToDoubleBeyondDecimals(text);
+}
 
 // The number at the start of the text as atof converts it in the "C" locale,
 // which quorvane never changes: leading white space is skipped and the
@@ -14,30 +101,8 @@ double TextToDoubleBeyondDecimals(std::string_view text);
 // sign and exponent, "inf", "infinity", "nan") is converted; 0.0 when there
 // is none. The text need not be NUL-terminated; nothing past its end is read.
 inline double TextToDouble(std::string_view text) {
-#if FLT_EVAL_METHOD == 0
-    // The common form of model results, unsigned digits with an optional
-    // point and at most 15 digits in all, is converted here: the digits as a
-    // whole number and the power of ten are both exact doubles, so one
-    // division rounds exactly as strtod does.
-    static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                              1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-    constexpr std::size_t kExactDigits = 15;
-    std::uint64_t digits = 0;
-    std::size_t count = 0;
-    std::size_t at = 0;
-    auto isDigit = [&text](std::size_t i) { return i < text.size() && text[i] >= '0' && text[i] <= '9'; };
-    for (; isDigit(at) && count <= kExactDigits; ++at, ++count) digits = digits * 10 + static_cast<std::uint64_t>(text[at] - '0');
-    std::size_t decimals = 0;
-    if (at < text.size() && text[at] == '.') {
-        for (++at; isDigit(at) && count <= kExactDigits; ++at, ++count, ++decimals)
-            digits = digits * 10 + static_cast<std::uint64_t>(text[at] - '0');
-    }
-    const bool more = at < text.size() && (isDigit(at) || text[at] == '.' || text[at] == 'e' || text[at] == 'E' ||
-                                           text[at] == 'x' || text[at] == 'X');
-    if (count > 0 && count <= kExactDigits && !more) {
-        const double whole = static_cast<double>(digits);
-        return decimals == 0 ? whole : whole / kPowersOfTen[decimals];
-    }
-#endif
-    return TextToDoubleBeyondDecimals(text);
+    if (text.size() >= kTextToDoubleReadAhead) return TextToDoubleReadingAhead(text);
+    char copy[kTextToDoubleReadAhead] = {};
+    if (!text.empty()) std::memcpy(copy, text.data(), text.size());
+    return TextToDoubleReadingAhead(std::string_view(copy, text.size()));
 }

@@ -24,12 +24,19 @@ std::uint64_t Bits(double value) {
 }
 
 // Compares the conversion of every prefix of the text with strtod of a copy
-// of that prefix, so that the end of the text is respected too.
+// of that prefix, so that the end of the text is respected too; the form
+// that reads ahead is given the prefix followed by digits, points and
+// exponents, which must play no part.
 void ExpectAsStrtod(const std::string& text) {
     for (std::size_t length = 0; length <= text.size(); ++length) {
         const std::string prefix = text.substr(0, length);
-        EXPECT_EQ(Bits(TextToDouble(std::string_view(text.data(), length))), Bits(std::strtod(prefix.c_str(), nullptr)))
-            << '"' << prefix << '"';
+        const std::uint64_t expected = Bits(std::strtod(prefix.c_str(), nullptr));
+        EXPECT_EQ(Bits(TextToDouble(std::string_view(text.data(), length))), expected) << '"' << prefix << '"';
+        for (const char* after : {"9.5 ", "9 ", ".5 ", "e5 ", "12345678.9e1"}) {
+            const std::string followed = prefix + after + std::string(kTextToDoubleReadAhead, ' ');
+            EXPECT_EQ(Bits(TextToDoubleReadingAhead(std::string_view(followed.data(), length))), expected)
+                << '"' << prefix << "\" followed by \"" << after << '"';
+        }
     }
 }
 
@@ -45,6 +52,8 @@ TEST(TextToDouble, EdgeCasesAsStrtod) {
         "0.000000000000000000000000000000000000000000001e-280",
         "123456789012345", "-1234567890123456", "12345678.9012345", "1234567890.123456", "0.000000000000001",
         "999999999999999.", ".999999999999999", "0.1", "0.3", "2.675", "1e-5x", "0.5.", "0x5",
+        "12345670.1234567 1", "1234567.12345678 1", "99999999.99999999", "0000000.0000000", "38.78 10 67 14.2\r",
+        "0 0 0 0.0", "7.5x", "12.5E3 4", "3.\xff" "5", "5\xfa" "9", "8/9", "8:9",
         "1" + std::string(400, '0') + "e-400", "0." + std::string(800, '0') + "1e800", std::string("12\0" "5", 4),
     };
     for (const std::string& text : cases) ExpectAsStrtod(text);
@@ -59,6 +68,18 @@ TEST(TextToDouble, RandomTextAsStrtod) {
         std::string text;
         for (std::size_t n = length(random); n > 0; --n) text += alphabet[pick(random)];
         ExpectAsStrtod(text);
+    }
+    // Year lines of model results: up to 9 digits on either side of a point,
+    // then the other numbers of the line or something else.
+    std::uniform_int_distribution<int> digitCount(0, 9);
+    std::uniform_int_distribution<int> digit('0', '9');
+    const char* const tails[] = {"", " 10 67 14.2", "\r", "e5", "x", ".5", " ", "\t3"};
+    for (int i = 0; i < 20000; ++i) {
+        std::string text;
+        for (int n = digitCount(random); n > 0; --n) text += static_cast<char>(digit(random));
+        if (i % 3 != 0) text += '.';
+        for (int n = digitCount(random); n > 0; --n) text += static_cast<char>(digit(random));
+        ExpectAsStrtod(text + tails[i % 8]);
     }
     // Random doubles written in the usual forms, shortest to longest.
     std::uniform_int_distribution<std::uint64_t> bits;
