@@ -23,10 +23,34 @@ public:
     // The next line, valid until the next call; false at the end of the
     // stream. Throws std::runtime_error when the stream fails.
     bool Next(std::string_view& line) {
-        const void* feed = std::memchr(buffer.data() + begin, '\n', end - begin);
-        if (feed == nullptr) return NextAfterFill(line);
-        TakeLine(static_cast<const char*>(feed) - buffer.data(), line);
-        return true;
+        return ForNextLines(1, [&line](std::string_view next, std::int64_t) { line = next; }) == 1;
+    }
+
+    // Calls each(line, lineNumber) for each of the next count lines, each
+    // line valid during its call, and returns how many there were (fewer
+    // than count only at the end of the stream). Throws std::runtime_error
+    // when the stream fails.
+    template <class Each>
+    std::size_t ForNextLines(std::size_t count, Each each) {
+        std::size_t given = 0;
+        std::string_view line;
+        while (given < count) {
+            const char* first = buffer.data() + begin;
+            const char* const last = buffer.data() + end;
+            std::int64_t lineNumber = number;
+            for (; given < count; ++given) {
+                const void* feed = std::memchr(first, '\n', static_cast<std::size_t>(last - first));
+                if (feed == nullptr) break;
+                each(LineBetween(first, static_cast<const char*>(feed)), ++lineNumber);
+                first = static_cast<const char*>(feed) + 1;
+            }
+            begin = static_cast<std::size_t>(first - buffer.data());
+            number = lineNumber;
+            if (given == count || !NextAfterFill(line)) break;
+            each(line, number);
+            ++given;
+        }
+        return given;
     }
 
     // The number of the line returned last, counted from 1.
@@ -35,16 +59,22 @@ public:
 private:
     static constexpr std::size_t kBlockSize = std::size_t{1} << 16;
 
+    // The text from first up to stop, without a carriage return at its end.
+    static std::string_view LineBetween(const char* first, const char* stop) {
+        std::string_view line(first, static_cast<std::size_t>(stop - first));
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        return line;
+    }
+
     // Returns the text from begin up to stop as the next line and moves past
     // the line feed at stop, if there is one.
     void TakeLine(std::size_t stop, std::string_view& line) {
-        line = std::string_view(buffer.data() + begin, stop - begin);
+        line = LineBetween(buffer.data() + begin, buffer.data() + stop);
         begin = stop < end ? stop + 1 : end;
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         ++number;
     }
 
-    // Next for a line that does not end in the buffer: reads on until it
+    // The next line when it does not end in the buffer: reads on until it
     // does or the stream ends. Kept apart so that the common case stays small.
     [[gnu::noinline]] bool NextAfterFill(std::string_view& line) {
         for (;;) {
@@ -153,13 +183,13 @@ void ReadPopulationSection(LineReader& lines, TPatches& patches, const std::vect
         const long number = ReadPatchNumber(line);
         const bool known = number >= 1 && static_cast<unsigned long>(number) <= patchNames.size();
         TPatch* patch = patches.GetPatch(known ? patchNames[static_cast<std::size_t>(number) - 1] : std::string());
-        for (double& value : blockValues) {
-            if (!lines.Next(line))
-                Fail(lines.Number() + 1, "end of file in the population block of patch \"" + patch->GetName() + "\" after " +
-                                             std::to_string(&value - blockValues.data()) + " of " +
-                                             std::to_string(yearsPerBlock) + " year lines");
-            value = ReadYearValue(line, lines.Number());
-        }
+        double* value = blockValues.data();
+        const std::size_t given = lines.ForNextLines(blockValues.size(), [&value](std::string_view yearLine, std::int64_t lineNumber) {
+            *value++ = ReadYearValue(yearLine, lineNumber);
+        });
+        if (given < blockValues.size())
+            Fail(lines.Number() + 1, "end of file in the population block of patch \"" + patch->GetName() + "\" after " +
+                                         std::to_string(given) + " of " + std::to_string(yearsPerBlock) + " year lines");
         patch->SetYears(startYear, blockValues.data(), blockValues.size());
         if (!lines.Next(line) && block + 1 < numPatches)
             Fail(lines.Number() + 1, "end of file after " + std::to_string(block + 1) + " of " + std::to_string(numPatches) +
