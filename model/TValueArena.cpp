@@ -1,7 +1,11 @@
 #include "model/TValueArena.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <exception>
+#include <future>
 #include <new>
 #include <vector>
 
@@ -26,18 +30,61 @@
 
 namespace {
 
+std::size_t RoundUp(std::size_t value, std::size_t step) { return (value + step - 1) / step * step; }
+
 constexpr std::size_t kSmallArray = std::size_t{16} << 10;
 constexpr std::size_t kHugePage = std::size_t{2} << 20;
 constexpr std::size_t kBlockSize = std::size_t{32} << 20;
 constexpr std::size_t kAlignment = 64;
 
+constexpr std::size_t kMapAfter = std::size_t{4} << 20;
+constexpr std::size_t kMapAhead = std::size_t{8} << 20;
+
 // A block of memory and the arrays carved from it; used bytes are never
-// handed out again until no array in the block is left.
+// handed out again until no array in the block is left. The bytes before
+// mapped have been or are being mapped ahead of use.
 struct Block {
     char* begin;
     std::size_t size;
     std::size_t used;
     std::size_t arrays;
+    std::size_t mapped;
+};
+
+// The first write to a fresh page makes the kernel map and clear it, which
+// costs about as much as parsing the values written there. Once a block has
+// handed out kMapAfter bytes a large load is under way, and the next
+// kMapAhead bytes are mapped in a background thread, one stretch at a time,
+// while the caller fills the memory before them. Mapping never changes what
+// memory holds, so it needs no coordination with the caller's writes; a
+// block is freed only after the mapping in flight has ended.
+class AheadMapper {
+public:
+    void MapAhead(Block& block) {
+#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
+        if (block.used < kMapAfter || block.mapped >= block.size || block.mapped >= block.used + kMapAhead / 2) return;
+        if (mapping.valid() && mapping.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+        const std::size_t first = RoundUp(std::max(block.mapped, block.used), kHugePage);
+        const std::size_t last = std::min(block.size, block.used + kMapAhead);
+        block.mapped = last;
+        if (first >= last) return;
+        char* const begin = block.begin + first;
+        try {
+            mapping = std::async(std::launch::async, [begin, last, first] { madvise(begin, last - first, MADV_POPULATE_WRITE); });
+        } catch (const std::exception&) {
+            // no thread or memory to spare: the caller's writes map the memory
+        }
+#else
+        (void)block;
+#endif
+    }
+
+    void Wait() {
+        if (mapping.valid()) mapping.wait();
+    }
+
+private:
+    std::future<void> mapping;
 };
 
 // Never destroyed, so that arrays released by static objects at exit still
@@ -47,7 +94,10 @@ std::vector<Block>& Blocks() {
     return *blocks;
 }
 
-std::size_t RoundUp(std::size_t value, std::size_t step) { return (value + step - 1) / step * step; }
+AheadMapper& Mapper() {
+    static auto* const mapper = new AheadMapper();
+    return *mapper;
+}
 
 Block& AddBlock(std::size_t size) {
     std::vector<Block>& blocks = Blocks();
@@ -58,7 +108,7 @@ Block& AddBlock(std::size_t size) {
     madvise(memory, size, MADV_HUGEPAGE);  // a hint; without it the block works the same
 #endif
     ASAN_POISON_MEMORY_REGION(memory, size);
-    blocks.push_back(Block{static_cast<char*>(memory), size, 0, 0});
+    blocks.push_back(Block{static_cast<char*>(memory), size, 0, 0, 0});
     return blocks.back();
 }
 
@@ -76,6 +126,7 @@ void* TValueArena::Allocate(std::size_t bytes) {
     ASAN_UNPOISON_MEMORY_REGION(memory, bytes);
     block->used += bytes;
     ++block->arrays;
+    Mapper().MapAhead(*block);
     return memory;
 }
 
@@ -93,6 +144,7 @@ void TValueArena::Release(void* memory, std::size_t bytes) {
         ASAN_POISON_MEMORY_REGION(memory, RoundUp(bytes, kAlignment));
         if (--block.arrays > 0) return;
         ASAN_UNPOISON_MEMORY_REGION(block.begin, block.size);
+        Mapper().Wait();
         std::free(block.begin);
         blocks.erase(blocks.begin() + static_cast<std::ptrdiff_t>(i));
         return;

@@ -8,7 +8,9 @@
 // are expensive. Arrays of 16 KiB or more are therefore carved from 32 MiB
 // blocks that the kernel may back with huge pages; smaller ones come from
 // operator new. A block is returned when the last array in it is released.
-// Used from one thread only.
+// Once a block has handed out a few megabytes, the memory just ahead of its
+// use is mapped by a background thread while the caller fills the arrays
+// before it. Allocate and Release are called from one thread only.
 class TValueArena {
 public:
     TValueArena() = delete;

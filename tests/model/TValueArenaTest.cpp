@@ -33,6 +33,30 @@ TEST(TValueArena, ArraysDoNotOverlapAndReleaseInAnyOrder) {
     }
 }
 
+// A large load: arrays of one patch's values each, filled right after they
+// are carved while the memory ahead of them is mapped in the background,
+// keep their contents; releasing them frees blocks with mapping in flight.
+TEST(TValueArena, ArraysFilledWhileMemoryIsMappedAheadKeepTheirContents) {
+    constexpr std::size_t kValues = 5000;
+    std::vector<double*> arrays;
+    for (std::size_t a = 0; a < 2500; ++a) {
+        auto* values = static_cast<double*>(TValueArena::Allocate(kValues * sizeof(double)));
+        for (std::size_t i = 0; i < kValues; ++i) values[i] = static_cast<double>(a * kValues + i);
+        arrays.push_back(values);
+    }
+    for (std::size_t a = 0; a < arrays.size(); ++a) {
+        std::size_t wrong = 0;
+        for (std::size_t i = 0; i < kValues; ++i) wrong += arrays[a][i] != static_cast<double>(a * kValues + i);
+        EXPECT_EQ(wrong, 0u) << "array " << a;
+    }
+    std::shuffle(arrays.begin(), arrays.end(), std::mt19937(11));
+    for (std::size_t a = 0; a < arrays.size(); a += 2) TValueArena::Release(arrays[a], kValues * sizeof(double));
+    auto* late = static_cast<double*>(TValueArena::Allocate(kValues * sizeof(double)));
+    std::fill(late, late + kValues, 1.5);
+    TValueArena::Release(late, kValues * sizeof(double));
+    for (std::size_t a = 1; a < arrays.size(); a += 2) TValueArena::Release(arrays[a], kValues * sizeof(double));
+}
+
 TEST(TValueArena, VectorsGrowAcrossTheSizeClasses) {
     std::vector<double, TValueArena::Allocator<double>> values;
     for (int i = 0; i < 3000000; ++i) values.push_back(i * 0.5);
