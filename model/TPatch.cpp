@@ -14,13 +14,7 @@ std::int32_t TPatch::YearAt(std::size_t index) const {
                          : years[index];
 }
 
-std::size_t TPatch::IndexOf(std::int32_t year) const {
-    if (years.empty()) {
-        const std::int64_t offset = static_cast<std::int64_t>(year) - firstYear;
-        return offset >= 0 && static_cast<std::uint64_t>(offset) < values.size()
-                   ? static_cast<std::size_t>(offset)
-                   : values.size();
-    }
+std::size_t TPatch::IndexInList(std::int32_t year) const {
     const auto it = std::lower_bound(years.begin(), years.end(), year);
     return it != years.end() && *it == year ? static_cast<std::size_t>(it - years.begin()) : values.size();
 }
@@ -62,14 +56,6 @@ void TPatch::ListYears() {
     for (std::size_t i = 0; i < values.size(); ++i)
         years.push_back(static_cast<std::int32_t>(firstYear + static_cast<std::int64_t>(i)));
 }
-
-double TPatch::GetYear(std::int32_t year) const {
-    const std::size_t index = IndexOf(year);
-    if (index == values.size()) throw "Year does not exist";
-    return values[index];
-}
-
-bool TPatch::HasYear(std::int32_t year) const { return IndexOf(year) < values.size(); }
 
 std::vector<std::int32_t> TPatch::GetYearList() const {
     std::vector<std::int32_t> list;

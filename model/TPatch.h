@@ -31,8 +31,12 @@ public:
     void SetYears(std::int32_t firstYear, const double* values, std::size_t count);
     // The population of a year; throws "Year does not exist" (const char*)
     // when the patch holds no value for it.
-    double GetYear(std::int32_t year) const;
-    bool HasYear(std::int32_t year) const;
+    double GetYear(std::int32_t year) const {
+        const std::size_t index = IndexOf(year);
+        if (index == values.size()) throw "Year does not exist";
+        return values[index];
+    }
+    bool HasYear(std::int32_t year) const { return IndexOf(year) < values.size(); }
     // Every year that holds a value, ascending.
     std::vector<std::int32_t> GetYearList() const;
 
@@ -77,7 +81,15 @@ private:
 
     std::int32_t YearAt(std::size_t index) const;
     // Index of the year in values, or values.size() when it is not held.
-    std::size_t IndexOf(std::int32_t year) const;
+    // Inline, as the per-year operations ask for every patch in every year.
+    std::size_t IndexOf(std::int32_t year) const {
+        if (!years.empty()) return IndexInList(year);
+        const std::int64_t offset = static_cast<std::int64_t>(year) - firstYear;
+        return offset >= 0 && static_cast<std::uint64_t>(offset) < values.size() ? static_cast<std::size_t>(offset)
+                                                                                : values.size();
+    }
+    // IndexOf when the held years are listed.
+    std::size_t IndexInList(std::int32_t year) const;
     // Leaves the consecutive-run form: lists every held year in years.
     void ListYears();
 

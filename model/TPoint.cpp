@@ -2,12 +2,6 @@
 
 #include <cmath>
 
-TPoint::TPoint(double x, double y) : x(x), y(y) {}
-
-double& TPoint::X() { return x; }
-
-double& TPoint::Y() { return y; }
-
 TPoint* TPoint::Diff(TPoint* other) const { return new TPoint(x - other->x, y - other->y); }
 
 TPoint* TPoint::Clone() const { return new TPoint(x, y); }

@@ -3,11 +3,11 @@
 // A point in the plane with double-precision coordinates.
 class TPoint {
 public:
-    TPoint(double x, double y);
+    TPoint(double x, double y) : x(x), y(y) {}
 
     // The stored coordinates; callers only read through these references.
-    double& X();
-    double& Y();
+    double& X() { return x; }
+    double& Y() { return y; }
 
     // A new point: this point minus the other. The caller owns it.
     TPoint* Diff(TPoint* other) const;
