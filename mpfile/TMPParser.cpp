@@ -1,5 +1,6 @@
 #include "mpfile/TMPParser.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -8,7 +9,9 @@
 #include <memory>
 #include <stdexcept>
 #include <string_view>
+#include <utility>
 
+#include "mpfile/TByteSource.h"
 #include "mpfile/TextToDouble.h"
 
 namespace {
@@ -18,7 +21,7 @@ namespace {
 // kTextToDoubleReadAhead bytes can be read from the start of every line.
 class LineReader {
 public:
-    explicit LineReader(std::istream& in) : in(in), buffer(kBlockSize + kTextToDoubleReadAhead) {}
+    explicit LineReader(std::istream& in) : source(in), buffer(kBlockSize + kTextToDoubleReadAhead) {}
 
     // The next line, valid until the next call; false at the end of the
     // stream. Throws std::runtime_error when the stream fails.
@@ -55,6 +58,9 @@ public:
 
     // The number of the line returned last, counted from 1.
     std::int64_t Number() const { return number; }
+
+    // Whether the stream is gzip-compressed; known after the first line.
+    bool Compressed() const { return source.Compressed(); }
 
 private:
     static constexpr std::size_t kBlockSize = std::size_t{1} << 16;
@@ -100,16 +106,12 @@ private:
             begin = 0;
         }
         if (buffer.size() - kTextToDoubleReadAhead - end < kBlockSize) buffer.resize(buffer.size() * 2);
-        errno = 0;
-        in.read(buffer.data() + end, static_cast<std::streamsize>(buffer.size() - kTextToDoubleReadAhead - end));
-        end += static_cast<std::size_t>(in.gcount());
-        if (in.bad() || (in.fail() && !in.eof())) {
-            throw std::runtime_error(std::string("cannot read") + (errno != 0 ? std::string(": ") + std::strerror(errno) : ""));
-        }
-        atEnd = in.eof();
+        const std::size_t count = source.Read(buffer.data() + end, buffer.size() - kTextToDoubleReadAhead - end);
+        end += count;
+        atEnd = count == 0;
     }
 
-    std::istream& in;
+    TByteSource source;
     std::vector<char> buffer;
     std::size_t begin = 0;
     std::size_t end = 0;
@@ -122,6 +124,23 @@ private:
 }
 
 bool Contains(std::string_view line, std::string_view text) { return line.find(text) != std::string_view::npos; }
+
+// Text of the file in double quotes for a message, cut after 60 bytes, with
+// bytes other than printable ASCII written as \xHH.
+std::string Quote(std::string_view text) {
+    constexpr std::size_t kLongest = 60;
+    std::string quoted = "\"";
+    for (const char c : text.substr(0, kLongest)) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte < 0x7f) {
+            quoted += c;
+        } else {
+            constexpr char kHex[] = "0123456789abcdef";
+            quoted += {'\\', 'x', kHex[byte >> 4], kHex[byte & 0xf]};
+        }
+    }
+    return quoted + (text.size() > kLongest ? "...\"" : "\"");
+}
 
 // The resolution: the last blank-separated word of the text before the first
 // 'k' or 'm' of the line, or 0.0 when there is no such word.
@@ -142,60 +161,202 @@ long ReadPatchNumber(std::string_view header) {
     return pieces.size() < 2 ? 0 : std::strtol(pieces[1].c_str(), nullptr, 10);
 }
 
-// The value of a year line from a LineReader: its first blank-separated word,
-// converted like atof. Throws when the line holds no word.
-double ReadYearValue(std::string_view line, std::int64_t lineNumber) {
-    std::size_t begin = 0;
-    while (begin < line.size() && line[begin] == ' ') ++begin;
-    if (begin == line.size()) Fail(lineNumber, "year line without a value");
-    const std::string_view rest = line.substr(begin);
-    // No number holds a blank, so a word that starts with a digit converts
-    // as the rest of the line does, and the end of the word need not be
-    // sought. Other words may start with white space that atof would skip
-    // together with the blank after it: they are cut at their end.
-    if (rest.front() >= '0' && rest.front() <= '9') return TextToDoubleReadingAhead(rest);
-    return TextToDouble(rest.substr(0, rest.find(' ')));
+// The marker that starts the patch section, or nullptr when the line holds
+// none.
+const char* FindPatchSectionMarker(std::string_view line) {
+    for (const char* marker : {".KCH", "Pop", ".DCH"})
+        if (Contains(line, marker)) return marker;
+    return nullptr;
 }
 
-// Reads the aggregate block and one block per patch. patchNames[i] is the
-// name on patch line i + 1.
-void ReadPopulationSection(LineReader& lines, TPatches& patches, const std::vector<std::string>& patchNames,
-                           std::int32_t startYear) {
-    std::string_view line;
-    std::int64_t yearsPerBlock = 0;
-    for (;;) {
-        if (!lines.Next(line)) {
-            if (patches.GetNumPatches() > 0)
-                Fail(lines.Number() + 1, "end of file before the first population block (no line with \"Pop.\" after \"Pop. ALL\")");
-            return;
+// One load of an MP file into a new collection.
+class Loader {
+public:
+    Loader(std::istream& in, std::int32_t startYear, TMPParser::LoadSummary& summary)
+        : lines(in), startYear(startYear), summary(summary) {}
+
+    TPatches* Load() {
+        summary = TMPParser::LoadSummary();
+        bool resolutionFound = false;
+        bool inPatchSection = false;
+        bool patchSectionEnded = false;
+        std::string_view line;
+        while (lines.Next(line)) {
+            if (!resolutionFound && Contains(line, "km")) {
+                patches->SetResolution(ReadResolution(line));
+                resolutionFound = true;
+            }
+            const char* marker = inPatchSection || patchSectionEnded ? nullptr : FindPatchSectionMarker(line);
+            if (inPatchSection || marker != nullptr) {
+                if (Contains(line, "Migration")) {
+                    inPatchSection = false;
+                    patchSectionEnded = true;
+                } else {
+                    if (marker != nullptr) sectionStart = {lines.Number(), marker, std::string(line)};
+                    AddPatchLine(line);
+                    inPatchSection = true;
+                }
+            }
+            if (Contains(line, "Pop. ALL")) {
+                summary.populationSection = true;
+                ReadPopulationSection();
+                break;
+            }
         }
-        if (Contains(line, "Pop.")) break;
-        ++yearsPerBlock;
+        summary.lines = lines.Number();
+        summary.compressed = lines.Compressed();
+        return patches.release();
     }
-    const std::int32_t numPatches = patches.GetNumPatches();
-    if (numPatches < 1) return;
-    if (startYear + yearsPerBlock - 1 > std::numeric_limits<std::int32_t>::max())
-        Fail(lines.Number(), std::to_string(yearsPerBlock) + " years from start year " + std::to_string(startYear) +
-                                 " go past the last year " + std::to_string(std::numeric_limits<std::int32_t>::max()));
 
-    std::vector<double> blockValues(static_cast<std::size_t>(yearsPerBlock));
-    for (std::int32_t block = 0; block < numPatches; ++block) {
-        const long number = ReadPatchNumber(line);
-        const bool known = number >= 1 && static_cast<unsigned long>(number) <= patchNames.size();
-        TPatch* patch = patches.GetPatch(known ? patchNames[static_cast<std::size_t>(number) - 1] : std::string());
-        double* value = blockValues.data();
-        const std::size_t given = lines.ForNextLines(blockValues.size(), [&value](std::string_view yearLine, std::int64_t lineNumber) {
-            *value++ = ReadYearValue(yearLine, lineNumber);
-        });
-        if (given < blockValues.size())
-            Fail(lines.Number() + 1, "end of file in the population block of patch \"" + patch->GetName() + "\" after " +
-                                         std::to_string(given) + " of " + std::to_string(yearsPerBlock) + " year lines");
-        patch->SetYears(startYear, blockValues.data(), blockValues.size());
-        if (!lines.Next(line) && block + 1 < numPatches)
-            Fail(lines.Number() + 1, "end of file after " + std::to_string(block + 1) + " of " + std::to_string(numPatches) +
-                                         " population blocks");
+private:
+    // Where the patch section began and the marker that began it.
+    struct SectionStart {
+        std::int64_t line;
+        const char* marker;
+        std::string text;
+    };
+
+    void AddPatchLine(std::string_view line) {
+        std::unique_ptr<TPatch> patch;
+        try {
+            patch.reset(TMPParser::ParsePatchLine(std::string(line)));
+        } catch (const std::invalid_argument& e) {
+            Fail(lines.Number(), std::string(e.what()) + "; the patch section began on line " +
+                                     std::to_string(sectionStart.line) + ", the first line that contains \"" +
+                                     sectionStart.marker + "\" (" + Quote(sectionStart.text) +
+                                     "), and every line up to one that contains \"Migration\" is read as a patch");
+        }
+        if (patches->PatchExists(patch->GetName())) {
+            const auto first = std::find(patchNames.begin(), patchNames.end(), patch->GetName()) - patchNames.begin();
+            Fail(lines.Number(), "patch " + Quote(patch->GetName()) + " appears again (first on line " +
+                                     std::to_string(patchLineNumbers[static_cast<std::size_t>(first)]) +
+                                     "); patch names must be unique");
+        }
+        patchNames.push_back(patch->GetName());
+        patchLineNumbers.push_back(lines.Number());
+        patches->AddPatch(patch.release());
+        ++summary.patchLines;
     }
-}
+
+    // Reads the aggregate block and one block per patch.
+    void ReadPopulationSection() {
+        aggregateLine = lines.Number();
+        std::string_view line;
+        std::int64_t yearsPerBlock = 0;
+        for (;;) {
+            if (!lines.Next(line)) {
+                if (patches->GetNumPatches() > 0)
+                    Fail(lines.Number() + 1,
+                         "end of file before the first population block (no line with \"Pop.\" after \"Pop. ALL\")");
+                return;
+            }
+            if (Contains(line, "Pop.")) break;
+            ++yearsPerBlock;
+        }
+        summary.yearsPerBlock = yearsPerBlock;
+        const std::int32_t numPatches = patches->GetNumPatches();
+        if (numPatches < 1) return;
+        if (startYear + yearsPerBlock - 1 > std::numeric_limits<std::int32_t>::max())
+            Fail(lines.Number(), std::to_string(yearsPerBlock) + " years from start year " + std::to_string(startYear) +
+                                     " go past the last year " + std::to_string(std::numeric_limits<std::int32_t>::max()));
+
+        std::vector<std::int64_t> blockLines(patchNames.size(), 0);
+        std::vector<double> blockValues(static_cast<std::size_t>(yearsPerBlock));
+        const TPatch* previous = nullptr;
+        for (std::int32_t block = 0; block < numPatches; ++block) {
+            const std::int64_t headerLine = lines.Number();
+            TPatch* patch = FindBlockPatch(line, headerLine, blockLines, previous);
+            double* value = blockValues.data();
+            const std::size_t given = lines.ForNextLines(blockValues.size(), [&](std::string_view yearLine, std::int64_t lineNumber) {
+                if (!ReadYearValue(yearLine, lineNumber, *value)) {
+                    FailOnYearLine(yearLine, lineNumber, *patch, static_cast<std::size_t>(value - blockValues.data()),
+                                   blockValues.size(), headerLine);
+                }
+                ++value;
+            });
+            if (given < blockValues.size())
+                Fail(lines.Number() + 1, "end of file in the population block of patch \"" + patch->GetName() + "\" after " +
+                                             std::to_string(given) + " of " + std::to_string(yearsPerBlock) + " year lines");
+            patch->SetYears(startYear, blockValues.data(), blockValues.size());
+            previous = patch;
+            if (!lines.Next(line) && block + 1 < numPatches)
+                Fail(lines.Number() + 1, "end of file after " + std::to_string(block + 1) + " of " + std::to_string(numPatches) +
+                                             " population blocks");
+        }
+    }
+
+    // The patch that the block header on line headerLine names, after the
+    // block of previous (nullptr for the first block). blockLines[i] is the
+    // header line of the block read for patch line i + 1, 0 while none was.
+    TPatch* FindBlockPatch(std::string_view header, std::int64_t headerLine, std::vector<std::int64_t>& blockLines,
+                           const TPatch* previous) {
+        const long number = ReadPatchNumber(header);
+        if (number < 1 || static_cast<unsigned long>(number) > patchNames.size()) {
+            std::string message = "block header " + Quote(header) + " names no patch: the file has " +
+                                  std::to_string(patchNames.size()) + " patch lines, numbered from 1";
+            if (previous != nullptr && !Contains(header, "Pop."))
+                message += "; a header such as \"Pop. 1\" was expected here, after the " +
+                           std::to_string(summary.yearsPerBlock) + " year lines of the block of patch " +
+                           Quote(previous->GetName()) + ", which may have more year lines than the aggregate block";
+            Fail(headerLine, message);
+        }
+        const std::size_t index = static_cast<std::size_t>(number) - 1;
+        if (blockLines[index] != 0)
+            Fail(headerLine, "second population block for patch " + Quote(patchNames[index]) + " (number " +
+                                 std::to_string(number) + "; its first block began on line " +
+                                 std::to_string(blockLines[index]) + ")");
+        blockLines[index] = headerLine;
+        return patches->GetPatch(patchNames[index]);
+    }
+
+    // The value of a year line: its first blank-separated word, converted
+    // like atof. False when the word starts with nothing that atof would
+    // convert; throws when the line holds no word.
+    static bool ReadYearValue(std::string_view line, std::int64_t lineNumber, double& value) {
+        std::size_t begin = 0;
+        while (begin < line.size() && line[begin] == ' ') ++begin;
+        if (begin == line.size()) Fail(lineNumber, "year line without a value");
+        const std::string_view rest = line.substr(begin);
+        // No number holds a blank, so a word that starts with a digit converts
+        // as the rest of the line does, and the end of the word need not be
+        // sought. Other words may start with white space that atof would skip
+        // together with the blank after it: they are cut at their end.
+        if (rest.front() >= '0' && rest.front() <= '9') {
+            value = TextToDoubleReadingAhead(rest);
+            return true;
+        }
+        const std::string_view word = rest.substr(0, rest.find(' '));
+        value = TextToDouble(word);
+        return StartsWithNumber(word);
+    }
+
+    [[noreturn]] [[gnu::noinline]] void FailOnYearLine(std::string_view line, std::int64_t lineNumber, const TPatch& patch,
+                                                       std::size_t index, std::size_t yearsPerBlock,
+                                                       std::int64_t headerLine) {
+        const std::size_t begin = line.find_first_not_of(' ');
+        const std::string_view word = line.substr(begin, line.find(' ', begin) - begin);
+        if (word.substr(0, 4) == "Pop.")
+            Fail(lineNumber, "the population block of patch " + Quote(patch.GetName()) + " (line " +
+                                 std::to_string(headerLine) + ") ends after " + std::to_string(index) +
+                                 " year lines, fewer than the " + std::to_string(yearsPerBlock) +
+                                 " lines of the aggregate block after \"Pop. ALL\" (line " +
+                                 std::to_string(aggregateLine) + ")");
+        Fail(lineNumber, "population " + Quote(word) + " is not a number (year line " + std::to_string(index + 1) +
+                             " of " + std::to_string(yearsPerBlock) + " in the block of patch " +
+                             Quote(patch.GetName()) + ")");
+    }
+
+    LineReader lines;
+    const std::int32_t startYear;
+    TMPParser::LoadSummary& summary;
+    std::unique_ptr<TPatches> patches = std::make_unique<TPatches>();
+    // patchNames[i] and patchLineNumbers[i]: the name on patch line i + 1
+    // and the line of the file it stands on.
+    std::vector<std::string> patchNames;
+    std::vector<std::int64_t> patchLineNumbers;
+    SectionStart sectionStart{0, "", ""};
+    std::int64_t aggregateLine = 0;
+};
 
 }  // namespace
 
@@ -216,48 +377,24 @@ TPatch* TMPParser::ParsePatchLine(std::string line) {
 }
 
 TPatches* TMPParser::LoadMP(std::istream& in, std::int32_t startYear) {
-    auto patches = std::make_unique<TPatches>();
-    LineReader lines(in);
-    std::vector<std::string> patchNames;
-    bool resolutionFound = false;
-    bool inPatchSection = false;
-    bool patchSectionEnded = false;
-    std::string_view line;
-    while (lines.Next(line)) {
-        if (!resolutionFound && Contains(line, "km")) {
-            patches->SetResolution(ReadResolution(line));
-            resolutionFound = true;
-        }
-        if (inPatchSection ||
-            (!patchSectionEnded && (Contains(line, ".KCH") || Contains(line, "Pop") || Contains(line, ".DCH")))) {
-            if (Contains(line, "Migration")) {
-                inPatchSection = false;
-                patchSectionEnded = true;
-            } else {
-                std::unique_ptr<TPatch> patch;
-                try {
-                    patch.reset(ParsePatchLine(std::string(line)));
-                } catch (const std::invalid_argument& e) {
-                    Fail(lines.Number(), e.what());
-                }
-                patchNames.push_back(patch->GetName());
-                patches->AddPatch(patch.release());
-                inPatchSection = true;
-            }
-        }
-        if (Contains(line, "Pop. ALL")) {
-            ReadPopulationSection(lines, *patches, patchNames, startYear);
-            break;
-        }
-    }
-    return patches.release();
+    LoadSummary summary;
+    return LoadMP(in, startYear, summary);
 }
 
 TPatches* TMPParser::LoadMP(std::string path, std::int32_t startYear) {
+    LoadSummary summary;
+    return LoadMP(std::move(path), startYear, summary);
+}
+
+TPatches* TMPParser::LoadMP(std::istream& in, std::int32_t startYear, LoadSummary& summary) {
+    return Loader(in, startYear, summary).Load();
+}
+
+TPatches* TMPParser::LoadMP(std::string path, std::int32_t startYear, LoadSummary& summary) {
     std::ifstream in(path, std::ios::binary);
     if (!in.is_open()) throw std::runtime_error(path + ": cannot open: " + std::strerror(errno));
     try {
-        return LoadMP(in, startYear);
+        return LoadMP(in, startYear, summary);
     } catch (const std::runtime_error& e) {
         throw std::runtime_error(path + ": " + e.what());
     }

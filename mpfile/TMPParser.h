@@ -11,16 +11,30 @@
 // Reads the patches, their locations, the map resolution and the yearly
 // populations from an MP file. Static members only.
 //
-// Failures: a block header whose patch number no patch line received throws
-// "Patch does not exist" (const char*). A damaged file (a patch line without
-// a name, X and Y, a year line without a value, a file that ends inside the
-// population section, years past the 32-bit range) throws
-// std::runtime_error whose text starts with "line N: "; the path form puts
-// the path in front and reports files that cannot be opened or read the
-// same way. Nothing is returned and nothing leaks on a failure.
+// A stream or file that begins with the gzip signature is decompressed as it
+// is read (in a build with zlib).
+//
+// Failures: a damaged file throws std::runtime_error whose text starts with
+// "line N: " and says what is wrong: a patch line without a name, X and Y; a
+// patch name given twice; a block header that names no patch line, or a
+// patch that already had a block; a year line without a value or whose
+// value does not start with a number; a file that ends inside the
+// population section; years past the 32-bit range. The path form puts the
+// path in front and reports files that cannot be opened or read the same
+// way; damaged or cut compressed data are reported without a line. Nothing
+// is returned and nothing leaks on a failure.
 class TMPParser {
 public:
     TMPParser() = delete;
+
+    // What a load found, for callers that check that a file holds results.
+    struct LoadSummary {
+        std::int64_t lines = 0;           // lines read
+        std::int32_t patchLines = 0;      // lines read as patch lines
+        std::int64_t yearsPerBlock = 0;   // year lines per population block
+        bool populationSection = false;   // a line contains "Pop. ALL"
+        bool compressed = false;          // the input was gzip-compressed
+    };
 
     // Appends to tokens the maximal runs of text that hold none of the
     // characters of delimiters. Never appends an empty piece.
@@ -37,4 +51,10 @@ public:
 
     // As above, for the file at the path.
     static TPatches* LoadMP(std::string path, std::int32_t startYear);
+
+    // As above, also filling the summary of what was read. Without a
+    // population section the collection is returned as usual: its patches
+    // hold no years, and summary.populationSection is false.
+    static TPatches* LoadMP(std::istream& in, std::int32_t startYear, LoadSummary& summary);
+    static TPatches* LoadMP(std::string path, std::int32_t startYear, LoadSummary& summary);
 };

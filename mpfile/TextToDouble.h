@@ -5,6 +5,11 @@
 #include <cstring>
 #include <string_view>
 
+// Whether atof would convert anything of the text: after optional white
+// space and one sign, a digit, a point followed by a digit, "inf" or "nan"
+// in any case.
+bool StartsWithNumber(std::string_view text);
+
 // Every form that the inline part of TextToDouble leaves: white space,
 // signs, exponents, hexadecimal, "inf", "nan", more than seven digits before
 // or after the point.

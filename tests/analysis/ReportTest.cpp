@@ -41,8 +41,17 @@ std::string TempPath(const std::string& suffix) {
     return ::testing::TempDir() + "quorvane_test_" + std::to_string(getpid()) + suffix;
 }
 
-// Runs quorvane with the arguments, standard output going to outPath.
-Outcome RunQuorvane(const std::vector<std::string>& args, const std::string& outPath = TempPath(".out")) {
+// Writes the bytes to a file of this test process's own and returns its path.
+std::string WriteTemp(const std::string& suffix, const std::string& bytes) {
+    const std::string path = TempPath(suffix);
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+}
+
+// Runs quorvane with the arguments, standard output going to outPath and
+// standard input coming from inPath.
+Outcome RunQuorvane(const std::vector<std::string>& args, const std::string& outPath = TempPath(".out"),
+                    const std::string& inPath = "/dev/null") {
     const std::string errPath = TempPath(".err");
     std::vector<std::string> words;
     if (const char* wrapper = std::getenv("QUORVANE_TEST_WRAPPER")) {
@@ -57,6 +66,7 @@ Outcome RunQuorvane(const std::vector<std::string>& args, const std::string& out
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, inPath.c_str(), O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     pid_t pid = 0;
@@ -83,11 +93,13 @@ TEST(Report, WritesTheCountsAndSharesOfEveryYear) {
         {{two, "2000", ";"}, "Patches;2\nYear;Count;%\n2000;2;100\n2001;1;50\n"},
         {{two, "2000", ""}, "Patches2\nYearCount%\n20002100\n2001150\n"},
         {{two, "2000", " | "}, "Patches | 2\nYear | Count | %\n2000 | 2 | 100\n2001 | 1 | 50\n"},
-        {{two, "abc", ","}, "Patches,2\nYear,Count,%\n0,2,100\n1,1,50\n"},
+        {{two, " +2000 ", ","}, "Patches,2\nYear,Count,%\n2000,2,100\n2001,1,50\n"},
         {{Fixture("three_patches.mp"), "-3", ","}, "Patches,3\nYear,Count,%\n-3,2,66.6667\n-2,1,33.3333\n"},
         // Negative and NaN populations count, 0 and -0 do not.
         {{Fixture("signs.mp"), "2000", ","}, "Patches,8\nYear,Count,%\n2000,2,25\n2001,0,0\n2002,8,100\n"},
         {{Fixture("no_years.mp"), "2000", ","}, "Patches,2\nYear,Count,%\n"},
+        // A population section without patches.
+        {{WriteTemp(".mp", "No patches.KCH Migration\nPop. ALL\n1\n2\n"), "2000", ","}, "Patches,0\nYear,Count,%\n"},
     };
     for (const Case& c : cases) {
         const Outcome outcome = RunQuorvane(c.args);
@@ -113,10 +125,17 @@ TEST(Report, FailuresWriteOneLineAndNoReport) {
     };
     const std::string two = Fixture("two_patches.mp");
     const std::string truncated = Fixture("truncated.mp");
+    const std::string notNumber = " is not a whole number such as 2001";
+    const std::string swapped = "; the arguments are FILE START_YEAR DELIMITER: are the last two swapped?";
     const std::vector<Case> cases = {
+        {{}, "Usage: Quorvane file start_year delimiter\n", 1},
         {{two, "2000"}, "Usage: Quorvane file start_year delimiter\n", 1},
         {{two, "2000", ",", "x"}, "Usage: Quorvane file start_year delimiter\n", 1},
-        {{Fixture("unknown_patch.mp"), "2000", ","}, "Patch does not exist\n", 2},
+        {{"--help", "2000"}, "Usage: Quorvane file start_year delimiter\n", 1},
+        {{Fixture("unknown_patch.mp"), "2000", ","},
+         "quorvane: " + Fixture("unknown_patch.mp") +
+             ": line 6: block header \"Pop. 9\" names no patch: the file has 2 patch lines, numbered from 1\n",
+         2},
         {{truncated, "2000", ","},
          "quorvane: " + truncated + ": line 12: end of file in the population block of patch \"B\" after 1 of 2 year lines\n",
          2},
@@ -125,8 +144,17 @@ TEST(Report, FailuresWriteOneLineAndNoReport) {
         {{Fixture(""), "2000", ","}, "quorvane: " + Fixture("") + ": cannot read: Is a directory\n", 2},
         {{two, "2147483648", ","},
          "quorvane: start year 2147483648 is outside the range of years (-2147483648 to 2147483647)\n", 2},
+        {{two, "-99999999999999999999", ","},
+         "quorvane: start year -99999999999999999999 is outside the range of years (-2147483648 to 2147483647)\n", 2},
         {{two, "2147483647", ","},
          "quorvane: " + two + ": line 11: 2 years from start year 2147483647 go past the last year 2147483647\n", 2},
+        {{two, "abc", ","}, "quorvane: start year \"abc\"" + notNumber + "\n", 2},
+        {{two, "20O1", ","}, "quorvane: start year \"20O1\"" + notNumber + "\n", 2},
+        {{two, "1e3", ","}, "quorvane: start year \"1e3\"" + notNumber + "\n", 2},
+        {{two, "2001a", ","}, "quorvane: start year \"2001a\"" + notNumber + "\n", 2},
+        {{two, "", ","}, "quorvane: start year \"\"" + notNumber + swapped + "\n", 2},
+        {{two, ",", "2001"}, "quorvane: start year \",\"" + notNumber + swapped + "\n", 2},
+        {{two, " | ", "2001"}, "quorvane: start year \" | \"" + notNumber + swapped + "\n", 2},
     };
     for (const Case& c : cases) {
         const Outcome outcome = RunQuorvane(c.args);
@@ -134,6 +162,98 @@ TEST(Report, FailuresWriteOneLineAndNoReport) {
         EXPECT_EQ(outcome.err, c.err);
         EXPECT_EQ(outcome.status, c.status);
     }
+}
+
+// Files that hold no model results end in an error, never in an empty report.
+TEST(Report, FilesWithoutResultsAreErrors) {
+    const std::string noResults =
+        ": no population results found: no line contains \"Pop. ALL\"; give the MP file of a model that has been "
+        "run, complete with its results\n";
+    const std::string example = ReadFile(std::string(QUORVANE_SOURCE_DIR) + "/examples/woodland.mp");
+    std::string utf16 = "\xff\xfe";
+    for (const char c : ReadFile(Fixture("two_patches.mp"))) utf16 += {c, '\0'};
+    std::string binary;
+    for (int i = 0; i < 4096; ++i) binary += static_cast<char>(i * 7 % 256);
+    struct Case {
+        std::string name;
+        std::string bytes;
+        std::string err;
+    };
+    std::vector<Case> cases = {
+        {"empty", "", ": the file is empty\n"},
+        {"csv", "year,patch,population\n2001,A,12\n2002,A,0\n", noResults},
+        {"binary", binary, noResults},
+        {"utf16", utf16, noResults},
+        {"not run", example.substr(0, example.find("Simulation results")), noResults},
+    };
+    // Cut anywhere before the "Pop. ALL" line.
+    for (std::size_t cut = 1; cut < example.find("Pop. ALL") + 8; cut += 97)
+        cases.push_back({"cut at " + std::to_string(cut), example.substr(0, cut), noResults});
+    for (const Case& c : cases) {
+        const std::string path = WriteTemp(".mp", c.bytes);
+        const Outcome outcome = RunQuorvane({path, "2001", ","});
+        EXPECT_EQ(outcome.out, "") << c.name;
+        EXPECT_EQ(outcome.err, "quorvane: " + path + c.err) << c.name;
+        EXPECT_EQ(outcome.status, 2) << c.name;
+        std::remove(path.c_str());
+    }
+}
+
+TEST(Report, HelpAndVersion) {
+    for (const std::string option : {"--help", "-h"}) {
+        const Outcome help = RunQuorvane({option});
+        EXPECT_EQ(help.status, 0);
+        EXPECT_EQ(help.err, "");
+        EXPECT_EQ(help.out.rfind("Usage: quorvane FILE START_YEAR DELIMITER\n", 0), 0u);
+        for (const char* word : {"START_YEAR  the calendar year", "Exit status:", "Example:"})
+            EXPECT_NE(help.out.find(word), std::string::npos) << word;
+    }
+    const Outcome version = RunQuorvane({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "quorvane " QUORVANE_VERSION "\n");
+}
+
+TEST(Report, ReadsStandardInputAndCompressedFiles) {
+    const std::string two = Fixture("two_patches.mp");
+    const std::string report = "Patches,2\nYear,Count,%\n2000,2,100\n2001,1,50\n";
+    const Outcome piped = RunQuorvane({"-", "2000", ","}, TempPath(".out"), two);
+    EXPECT_EQ(piped.out, report);
+    EXPECT_EQ(piped.status, 0);
+    const Outcome pipedDamaged = RunQuorvane({"-", "2000", ","}, TempPath(".out"), Fixture("truncated.mp"));
+    EXPECT_EQ(pipedDamaged.err,
+              "quorvane: standard input: line 12: end of file in the population block of patch \"B\" after 1 of 2 year lines\n");
+    EXPECT_EQ(RunQuorvane({"-", "2000", ","}).err, "quorvane: standard input: the file is empty\n");
+
+    const std::string gz = Fixture("two_patches.mp.gz");
+    const std::string compressed = ReadFile(gz);
+#ifdef QUORVANE_TESTS_ZLIB
+    for (const Outcome& outcome : {RunQuorvane({gz, "2000", ","}), RunQuorvane({"-", "2000", ","}, TempPath(".out"), gz),
+                                   RunQuorvane({Fixture("two_members.mp.gz"), "2000", ","})}) {
+        EXPECT_EQ(outcome.out, report);
+        EXPECT_EQ(outcome.err, "");
+        EXPECT_EQ(outcome.status, 0);
+    }
+    std::string damaged = compressed;
+    damaged[damaged.size() / 2] ^= 0x55;
+    struct Case {
+        std::string bytes;
+        std::string err;
+    };
+    for (const Case& c : {Case{compressed.substr(0, compressed.size() - 9), "gzip data cut short: the file ends inside its compressed data"},
+                          Case{compressed.substr(0, 2), "gzip data cut short: the file ends inside its compressed data"},
+                          Case{damaged, "damaged gzip data: "}}) {
+        const std::string path = WriteTemp(".mp.gz", c.bytes);
+        const Outcome outcome = RunQuorvane({path, "2000", ","});
+        EXPECT_EQ(outcome.out, "");
+        EXPECT_EQ(outcome.err.rfind("quorvane: " + path + ": " + c.err, 0), 0u) << outcome.err;
+        EXPECT_EQ(outcome.status, 2);
+        std::remove(path.c_str());
+    }
+#else
+    const Outcome outcome = RunQuorvane({gz, "2000", ","});
+    EXPECT_EQ(outcome.err, "quorvane: " + gz + ": gzip-compressed input: this build of quorvane has no zlib; decompress the file first\n");
+    EXPECT_EQ(outcome.status, 2);
+#endif
 }
 
 TEST(Report, WriteFailureIsAnError) {

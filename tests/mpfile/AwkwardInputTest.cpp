@@ -33,10 +33,10 @@ TEST(AwkwardInput, NulAndHighBytesInNamesAndNumbers) {
     auto patches = Load(WithBlocks(nulName + ",1,2.KCH\n\xC3\x84rm,3,4\n", 2, std::string("7\0" "9 1\n", 6), 1));
     EXPECT_EQ(patches->GetNames(), (std::vector<std::string>{nulName, "\xC3\x84rm"}));
     EXPECT_EQ(patches->GetPatch(nulName)->GetYear(2000), 7.0);  // the number ends at the NUL
-    auto numbers = Load(WithBlocks(std::string("A,\xFF" "5,4\0" "2.KCH\n", 13), 1, "\xE2\x80\x93" "3\n", 1));
+    auto numbers = Load(WithBlocks(std::string("A,\xFF" "5,4\0" "2.KCH\n", 13), 1, "4\xE2\x80\x93" "3\n", 1));
     EXPECT_EQ(numbers->GetPatch("A")->GetX(), 0.0);
     EXPECT_EQ(numbers->GetPatch("A")->GetY(), 4.0);
-    EXPECT_EQ(numbers->GetPatch("A")->GetYear(2000), 0.0);
+    EXPECT_EQ(numbers->GetPatch("A")->GetYear(2000), 4.0);
 }
 
 TEST(AwkwardInput, NumbersAreConvertedLikeAtof) {
@@ -47,7 +47,7 @@ TEST(AwkwardInput, NumbersAreConvertedLikeAtof) {
     const double inf = std::numeric_limits<double>::infinity();
     const std::vector<Case> cases = {
         {"inf", inf}, {"-Infinity", -inf}, {"0x1p3", 8.0}, {"0X10", 16.0}, {"1e3", 1000.0},
-        {"2.5E-1x", 0.25}, {"+.5", 0.5}, {"1e", 1.0}, {"1e999", inf}, {"-", 0.0},
+        {"2.5E-1x", 0.25}, {"+.5", 0.5}, {"1e", 1.0}, {"1e999", inf}, {"12abc", 12.0},
         {"\t\v12", 12.0}, {"5,6", 5.0}, {"1e-400", 0.0}, {"007", 7.0}, {"12\t5", 12.0},
         {"123456789012345", 123456789012345.0}, {"12345678901234567891", 12345678901234567891.0},
     };

@@ -136,11 +136,6 @@ TEST(LoadMP, PatchSectionStartsAtItsMarkersAndEndsAtMigration) {
     auto patches = Load("Header\nPopular,1,2\nQ,3,4\nMigration\nR.KCH,5,6\n");
     EXPECT_EQ(patches->GetNames(), (Tokens{"Popular", "Q"}));
     EXPECT_EQ(Load("A,1,2.DCH Migration\nB.KCH,1,2\n")->GetNumPatches(), 0);
-    // A later line of the same name replaces the patch; both numbers lead to it.
-    auto twice = Load("A,1,2.KCH\nA,3,4\nMigration\nPop. ALL\n\nPop. 2\n7\nend\n");
-    EXPECT_EQ(twice->GetNumPatches(), 1);
-    EXPECT_EQ(twice->GetPatch("A")->GetX(), 3.0);
-    EXPECT_EQ(twice->GetPatch("A")->GetYear(2000), 7.0);
 }
 
 TEST(LoadMP, BlocksReachTheirPatchesByNumber) {
@@ -174,25 +169,86 @@ TEST(LoadMP, LineEndings) {
     EXPECT_EQ(last->GetPatch("B")->GetYear(2001), 0.0);
 }
 
-TEST(LoadMP, DamagedFilesFailWithTheLine) {
+TEST(LoadMP, DamagedFilesFailWithTheLineAndTheCause) {
     struct Case {
         std::string text;
         std::string error;
     };
     const std::string patchLines = "A,0,0.KCH\nB,1,1\nMigration\n";
+    const std::string sectionFrom1 = "; the patch section began on line 1, the first line that contains \".KCH\" "
+                                     "(\"A,0,0.KCH\"), and every line up to one that contains \"Migration\" is read as a patch";
     const std::vector<Case> cases = {
-        {"A,0,0.KCH\n\nMigration\n", "line 2: patch line needs a name, X and Y"},
-        {"A,0,0.KCH\nPop. ALL\n", "line 2: patch line needs a name, X and Y"},
+        {"A,0,0.KCH\n\nMigration\n", "line 2: patch line needs a name, X and Y" + sectionFrom1},
+        {"A,0,0.KCH\nPop. ALL\n", "line 2: patch line needs a name, X and Y" + sectionFrom1},
+        {"Population viability run\nA,0,0\n",
+         "line 1: patch line needs a name, X and Y; the patch section began on line 1, the first line that contains "
+         "\"Pop\" (\"Population viability run\"), and every line up to one that contains \"Migration\" is read as a patch"},
+        {"A,0,0.KCH\nB,1,1\nA,2,2\nMigration\n", "line 3: patch \"A\" appears again (first on line 1); patch names must be unique"},
         {patchLines + "Pop. ALL\n1\n2\n",
          "line 7: end of file before the first population block (no line with \"Pop.\" after \"Pop. ALL\")"},
         {patchLines + "Pop. ALL\n1\n2\nPop. 1\n5\n",
          "line 9: end of file in the population block of patch \"A\" after 1 of 2 year lines"},
         {patchLines + "Pop. ALL\n1\nPop. 1\n5\n", "line 8: end of file after 1 of 2 population blocks"},
         {patchLines + "Pop. ALL\n1\nPop. 1\n   \nPop. 2\n1\n", "line 7: year line without a value"},
-        {patchLines + "Pop. ALL\n1\nPop. 9\n5\nPop. 2\n1\n", "Patch does not exist"},
-        {patchLines + "Pop. ALL\n1\nPop.\n5\nPop. 2\n1\n", "Patch does not exist"},
+        {patchLines + "Pop. ALL\n1\nPop. 9\n5\nPop. 2\n1\n",
+         "line 6: block header \"Pop. 9\" names no patch: the file has 2 patch lines, numbered from 1"},
+        {patchLines + "Pop. ALL\n1\nPop. 0\n5\nPop. 2\n1\n",
+         "line 6: block header \"Pop. 0\" names no patch: the file has 2 patch lines, numbered from 1"},
+        {patchLines + "Pop. ALL\n1\nPop. Ash Copse\n5\n",
+         "line 6: block header \"Pop. Ash Copse\" names no patch: the file has 2 patch lines, numbered from 1"},
+        // A block one line too long: its last year line is taken as the next header.
+        {patchLines + "Pop. ALL\n1\nPop. 1\n5\n6\nPop. 2\n1\n",
+         "line 8: block header \"6\" names no patch: the file has 2 patch lines, numbered from 1; a header such as "
+         "\"Pop. 1\" was expected here, after the 1 year lines of the block of patch \"A\", which may have more year "
+         "lines than the aggregate block"},
+        {patchLines + "Pop. ALL\n1\nPop. 1\n5\n\nPop. 2\n1\n",
+         "line 8: block header \"\" names no patch: the file has 2 patch lines, numbered from 1; a header such as "
+         "\"Pop. 1\" was expected here, after the 1 year lines of the block of patch \"A\", which may have more year "
+         "lines than the aggregate block"},
+        {patchLines + "Pop. ALL\n1\nPop. 2\n5\nPop. 2\n1\n",
+         "line 8: second population block for patch \"B\" (number 2; its first block began on line 6)"},
+        // A block one line short: the next header is taken as a year line.
+        {patchLines + "Pop. ALL\n1\n2\nPop. 1\n5\nPop. 2\n1\n2\n",
+         "line 9: the population block of patch \"A\" (line 7) ends after 1 year lines, fewer than the 2 lines of "
+         "the aggregate block after \"Pop. ALL\" (line 4)"},
+        // The last block one line short: the line after it is taken as a year line.
+        {patchLines + "Pop. ALL\n1\n2\nPop. 1\n5\n6\nPop. 2\n1\nend of results\n",
+         "line 12: population \"end\" is not a number (year line 2 of 2 in the block of patch \"B\")"},
+        {patchLines + "Pop. ALL\n1\nPop. 1\n  NA 3\nPop. 2\n1\n",
+         "line 7: population \"NA\" is not a number (year line 1 of 1 in the block of patch \"A\")"},
+        {patchLines + "Pop. ALL\n1\nPop. 1\n-\nPop. 2\n1\n",
+         "line 7: population \"-\" is not a number (year line 1 of 1 in the block of patch \"A\")"},
+        {patchLines + "Pop. ALL\n1\nPop. 1\n\xff\x01\nPop. 2\n1\n",
+         "line 7: population \"\\xff\\x01\" is not a number (year line 1 of 1 in the block of patch \"A\")"},
     };
     for (const Case& c : cases) EXPECT_EQ(LoadError(c.text), c.error) << c.text;
+}
+
+TEST(LoadMP, SummarySaysWhatWasFound) {
+    struct Case {
+        std::string text;
+        std::int64_t lines;
+        std::int32_t patchLines;
+        std::int64_t yearsPerBlock;
+        bool populationSection;
+    };
+    const std::vector<Case> cases = {
+        {"", 0, 0, 0, false},
+        {"name,x,y\nA,1,2\n", 2, 0, 0, false},
+        {"A,0,0.KCH\nB,1,1\nMigration\n", 3, 2, 0, false},
+        {kExample, 17, 2, 2, true},
+        {"A,0,0.KCH\nMigration\nPop. ALL\nPop. 1\nend\n", 5, 1, 0, true},
+    };
+    for (const Case& c : cases) {
+        TMPParser::LoadSummary summary;
+        std::istringstream in(c.text);
+        std::unique_ptr<TPatches>(TMPParser::LoadMP(in, 2000, summary));
+        EXPECT_EQ(summary.lines, c.lines) << c.text;
+        EXPECT_EQ(summary.patchLines, c.patchLines) << c.text;
+        EXPECT_EQ(summary.yearsPerBlock, c.yearsPerBlock) << c.text;
+        EXPECT_EQ(summary.populationSection, c.populationSection) << c.text;
+        EXPECT_FALSE(summary.compressed);
+    }
 }
 
 TEST(LoadMP, YearsMustStayInTheYearRange) {
@@ -216,7 +272,7 @@ TEST(LoadMP, PathFormNamesThePath) {
         std::unique_ptr<TPatches>(TMPParser::LoadMP(path, 2000));
         FAIL() << "nothing thrown";
     } catch (const std::runtime_error& e) {
-        EXPECT_EQ(std::string(e.what()), path + ": line 2: patch line needs a name, X and Y");
+        EXPECT_EQ(std::string(e.what()).substr(0, path.size() + 47), path + ": line 2: patch line needs a name, X and Y; the");
     }
     std::remove(path.c_str());
     EXPECT_THROW(TMPParser::LoadMP(path, 2000), std::runtime_error);
