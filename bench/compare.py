@@ -2,7 +2,7 @@
 """Times the quorvane report against `wc -l` and the awk script of the same
 report (bench/report.awk) on synthetic MP files of several sizes.
 
-usage: compare.py [--runs N] [--sizes PxT,...] [--dir DIR] [--quorvane PATH]
+usage: compare.py [--runs N] [--sizes PxT,...] [--dir DIR] [--quorvane PATH] [--gzip]
 
 Each file is written once by make_mp.py (kept in DIR for later runs) and read
 once before timing so that the page cache is warm. Every run times the three
@@ -10,6 +10,8 @@ commands one after the other on the same file; a ratio is taken within one
 run and the median over the runs is printed, which keeps the figures steady
 on a shared, noisy machine. Peak memory is the peak resident set size of the
 quorvane process divided by the number of population values in the file.
+With --gzip, each file is also compressed once (gzip -6) and the report on
+the compressed file is timed against `zcat FILE > /dev/null`.
 """
 
 import argparse
@@ -57,9 +59,11 @@ def main():
                         help="comma-separated PATCHESxYEARS; the first and the last give the growth")
     parser.add_argument("--dir", default="/tmp/quorvane-bench")
     parser.add_argument("--quorvane", default=os.path.join(HERE, "..", "build", "default", "quorvane"))
+    parser.add_argument("--gzip", action="store_true", help="also time the report on gzip-compressed files")
     args = parser.parse_args()
     os.makedirs(args.dir, exist_ok=True)
-    out = {name: os.path.join(args.dir, name + ".out") for name in ("quorvane", "awk", "wc")}
+    out = {name: os.path.join(args.dir, name + ".out") for name in ("quorvane", "awk", "wc", "quorvane.gz", "zcat")}
+    out["zcat"] = os.devnull
 
     rows = []
     for size in args.sizes.split(","):
@@ -71,6 +75,14 @@ def main():
             "wc": ["wc", "-l", path],
             "awk": ["awk", "-v", "start=" + START_YEAR, "-v", "d=" + DELIMITER, "-f", os.path.join(HERE, "report.awk"), path],
         }
+        if args.gzip:
+            compressed = path + ".gz"
+            if not os.path.exists(compressed):
+                with open(compressed + ".part", "wb") as packed:
+                    subprocess.run(["gzip", "-6", "-c", path], stdout=packed, check=True)
+                os.replace(compressed + ".part", compressed)
+            commands["quorvane.gz"] = [args.quorvane, compressed, START_YEAR, DELIMITER]
+            commands["zcat"] = ["zcat", compressed]
         times = {name: [] for name in commands}
         rss = []
         for _ in range(args.runs):
@@ -80,8 +92,13 @@ def main():
                 if name == "quorvane":
                     rss.append(peak)
         with open(out["quorvane"], "rb") as q, open(out["awk"], "rb") as a:
-            if q.read() != a.read():
+            report = q.read()
+            if report != a.read():
                 sys.exit(f"{path}: the quorvane and awk reports differ")
+        if args.gzip:
+            with open(out["quorvane.gz"], "rb") as g:
+                if g.read() != report:
+                    sys.exit(f"{path}: the reports of the file and of its compressed copy differ")
         rows.append({
             "size": f"{patches} x {years}",
             "mb": os.path.getsize(path) / 1e6,
@@ -93,6 +110,7 @@ def main():
             "q/wc": statistics.median(q / w for q, w in zip(times["quorvane"], times["wc"])),
             "bytes/value": max(rss) / values,
             "ns/value": statistics.median(times["quorvane"]) / values * 1e9,
+            "gz/zcat": statistics.median(g / z for g, z in zip(times["quorvane.gz"], times["zcat"])) if args.gzip else None,
         })
 
     print(f"\nmedians of {args.runs} runs; reports byte-identical\n")
@@ -101,6 +119,9 @@ def main():
     for r in rows:
         print(f"{r['size']:>16} {r['mb']:7.0f} {r['values']:11d} {r['quorvane']:10.3f} {r['wc']:8.3f} {r['awk']:7.3f}"
               f" {r['q/awk']:6.3f} {r['q/wc']:6.1f} {r['bytes/value']:8.1f} {r['ns/value']:8.1f}")
+    if args.gzip:
+        for r in rows:
+            print(f"compressed {r['size']}: quorvane / zcat {r['gz/zcat']:.2f}")
     if len(rows) > 1:
         print(f"\ncost per value, {rows[-1]['size']} over {rows[0]['size']}: "
               f"{rows[-1]['ns/value'] / rows[0]['ns/value']:.2f}x")

@@ -267,13 +267,14 @@ private:
             const std::int64_t headerLine = lines.Number();
             TPatch* patch = FindBlockPatch(line, headerLine, blockLines, previous);
             double* value = blockValues.data();
-            const std::size_t given = lines.ForNextLines(blockValues.size(), [&](std::string_view yearLine, std::int64_t lineNumber) {
-                if (!ReadYearValue(yearLine, lineNumber, *value)) {
-                    FailOnYearLine(yearLine, lineNumber, *patch, static_cast<std::size_t>(value - blockValues.data()),
-                                   blockValues.size(), headerLine);
-                }
-                ++value;
-            });
+            std::size_t given = 0;
+            try {
+                given = lines.ForNextLines(blockValues.size(), [&value](std::string_view yearLine, std::int64_t lineNumber) {
+                    *value++ = ReadYearValue(yearLine, lineNumber);
+                });
+            } catch (const NotANumber& e) {
+                FailOnYearValue(e, *patch, static_cast<std::size_t>(e.lineNumber - headerLine), headerLine);
+            }
             if (given < blockValues.size())
                 Fail(lines.Number() + 1, "end of file in the population block of patch \"" + patch->GetName() + "\" after " +
                                              std::to_string(given) + " of " + std::to_string(yearsPerBlock) + " year lines");
@@ -309,10 +310,16 @@ private:
         return patches->GetPatch(patchNames[index]);
     }
 
+    // A year value that does not start with a number, and its line.
+    struct NotANumber {
+        std::string word;
+        std::int64_t lineNumber;
+    };
+
     // The value of a year line: its first blank-separated word, converted
-    // like atof. False when the word starts with nothing that atof would
-    // convert; throws when the line holds no word.
-    static bool ReadYearValue(std::string_view line, std::int64_t lineNumber, double& value) {
+    // like atof. Throws NotANumber when the word starts with nothing that
+    // atof would convert, and fails when the line holds no word.
+    static double ReadYearValue(std::string_view line, std::int64_t lineNumber) {
         std::size_t begin = 0;
         while (begin < line.size() && line[begin] == ' ') ++begin;
         if (begin == line.size()) Fail(lineNumber, "year line without a value");
@@ -321,29 +328,26 @@ private:
         // as the rest of the line does, and the end of the word need not be
         // sought. Other words may start with white space that atof would skip
         // together with the blank after it: they are cut at their end.
-        if (rest.front() >= '0' && rest.front() <= '9') {
-            value = TextToDoubleReadingAhead(rest);
-            return true;
-        }
+        if (rest.front() >= '0' && rest.front() <= '9') return TextToDoubleReadingAhead(rest);
         const std::string_view word = rest.substr(0, rest.find(' '));
-        value = TextToDouble(word);
-        return StartsWithNumber(word);
+        if (!StartsWithNumber(word)) throw NotANumber{std::string(word), lineNumber};
+        return TextToDouble(word);
     }
 
-    [[noreturn]] [[gnu::noinline]] void FailOnYearLine(std::string_view line, std::int64_t lineNumber, const TPatch& patch,
-                                                       std::size_t index, std::size_t yearsPerBlock,
-                                                       std::int64_t headerLine) {
-        const std::size_t begin = line.find_first_not_of(' ');
-        const std::string_view word = line.substr(begin, line.find(' ', begin) - begin);
-        if (word.substr(0, 4) == "Pop.")
-            Fail(lineNumber, "the population block of patch " + Quote(patch.GetName()) + " (line " +
-                                 std::to_string(headerLine) + ") ends after " + std::to_string(index) +
-                                 " year lines, fewer than the " + std::to_string(yearsPerBlock) +
-                                 " lines of the aggregate block after \"Pop. ALL\" (line " +
-                                 std::to_string(aggregateLine) + ")");
-        Fail(lineNumber, "population " + Quote(word) + " is not a number (year line " + std::to_string(index + 1) +
-                             " of " + std::to_string(yearsPerBlock) + " in the block of patch " +
-                             Quote(patch.GetName()) + ")");
+    // Fails for the value of year line `position` (from 1) of the block of
+    // the patch whose header is on line headerLine.
+    [[noreturn]] void FailOnYearValue(const NotANumber& value, const TPatch& patch, std::size_t position,
+                                      std::int64_t headerLine) const {
+        const std::size_t yearsPerBlock = static_cast<std::size_t>(summary.yearsPerBlock);
+        if (value.word.compare(0, 4, "Pop.") == 0)
+            Fail(value.lineNumber, "the population block of patch " + Quote(patch.GetName()) + " (line " +
+                                       std::to_string(headerLine) + ") ends after " + std::to_string(position - 1) +
+                                       " year lines, fewer than the " + std::to_string(yearsPerBlock) +
+                                       " lines of the aggregate block after \"Pop. ALL\" (line " +
+                                       std::to_string(aggregateLine) + ")");
+        Fail(value.lineNumber, "population " + Quote(value.word) + " is not a number (year line " +
+                                   std::to_string(position) + " of " + std::to_string(yearsPerBlock) +
+                                   " in the block of patch " + Quote(patch.GetName()) + ")");
     }
 
     LineReader lines;
