@@ -9,6 +9,9 @@
 #include "model/TPoint.h"
 
 // Analysis operations over patch collections. Static members only.
+// Thread-safety: the operations only read the collections and tracks they
+// are given, so they may run at once from several threads, on one
+// collection too, while no thread changes it.
 class TCentroidTools {
 public:
     TCentroidTools() = delete;

@@ -8,7 +8,9 @@
 #include <memory>
 #include <stdexcept>
 #include <string_view>
+#include <utility>
 
+#include "model/TValueArena.h"
 #include "mpfile/TextToDouble.h"
 
 namespace {
@@ -157,6 +159,15 @@ double ReadYearValue(std::string_view line, std::int64_t lineNumber) {
     return TextToDouble(rest.substr(0, rest.find(' ')));
 }
 
+// A new patch from a patch line, its values kept in the arena (null for
+// operator new); throws std::invalid_argument for fewer than three fields.
+TPatch* NewPatch(const std::string& line, std::shared_ptr<TValueArena> arena) {
+    std::vector<std::string> fields;
+    TMPParser::Tokenize(line, fields, ",");
+    if (fields.size() < 3) throw std::invalid_argument("patch line needs a name, X and Y");
+    return new TPatch(fields[0], "", TextToDouble(fields[1]), TextToDouble(fields[2]), std::move(arena));
+}
+
 // Reads the aggregate block and one block per patch. patchNames[i] is the
 // name on patch line i + 1.
 void ReadPopulationSection(LineReader& lines, TPatches& patches, const std::vector<std::string>& patchNames,
@@ -208,15 +219,14 @@ void TMPParser::Tokenize(const std::string& text, std::vector<std::string>& toke
     }
 }
 
-TPatch* TMPParser::ParsePatchLine(std::string line) {
-    std::vector<std::string> fields;
-    Tokenize(line, fields, ",");
-    if (fields.size() < 3) throw std::invalid_argument("patch line needs a name, X and Y");
-    return new TPatch(fields[0], "", TextToDouble(fields[1]), TextToDouble(fields[2]));
-}
+TPatch* TMPParser::ParsePatchLine(std::string line) { return NewPatch(line, nullptr); }
 
 TPatches* TMPParser::LoadMP(std::istream& in, std::int32_t startYear) {
     auto patches = std::make_unique<TPatches>();
+    // The values of this load share one arena; the memory ahead of them is
+    // mapped only until this call returns or throws.
+    const auto arena = std::make_shared<TValueArena>();
+    const TValueArena::MappingAhead mappingAhead(*arena);
     LineReader lines(in);
     std::vector<std::string> patchNames;
     bool resolutionFound = false;
@@ -236,7 +246,7 @@ TPatches* TMPParser::LoadMP(std::istream& in, std::int32_t startYear) {
             } else {
                 std::unique_ptr<TPatch> patch;
                 try {
-                    patch.reset(ParsePatchLine(std::string(line)));
+                    patch.reset(NewPatch(std::string(line), arena));
                 } catch (const std::invalid_argument& e) {
                     Fail(lines.Number(), e.what());
                 }

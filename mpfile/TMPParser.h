@@ -18,6 +18,9 @@
 // std::runtime_error whose text starts with "line N: "; the path form puts
 // the path in front and reports files that cannot be opened or read the
 // same way. Nothing is returned and nothing leaks on a failure.
+//
+// Thread-safety: every member may be called from several threads at once;
+// LoadMP starts no thread that outlives the call.
 class TMPParser {
 public:
     TMPParser() = delete;
