@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "analysis/TCentroidTools.h"
+#include "analysis/TOccupancyReport.h"
 #include "model/TCentroids.h"
 #include "model/TPatches.h"
 #include "mpfile/TMPParser.h"
@@ -67,10 +68,11 @@ struct Results {
     std::vector<double> tracks;
     std::vector<double> areas;
     std::int32_t cleaned = 0;
+    std::string report;
 
     bool operator==(const Results& other) const {
         return years == other.years && counts == other.counts && tracks == other.tracks && areas == other.areas &&
-               cleaned == other.cleaned;
+               cleaned == other.cleaned && report == other.report;
     }
 };
 
@@ -84,6 +86,7 @@ Results Analyse(TPatches* patches) {
     results.areas = TCentroidTools::GetMCPAreas(patches);
     const std::unique_ptr<TPatches> cleaned(TCentroidTools::CleanPatches(patches, 3));
     results.cleaned = cleaned->GetNumPatches();
+    results.report = TOccupancyReport::Make(patches, ",");
     return results;
 }
 
