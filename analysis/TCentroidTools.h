@@ -8,24 +8,33 @@
 #include "model/TPatches.h"
 #include "model/TPoint.h"
 
-// Analysis operations over patch collections. Static members only.
+// Analysis operations over patch collections. Static members only. Each
+// group below is defined in the source file of its topic, named in the
+// group's heading.
+// Thread-safety: the operations only read the collections and tracks they
+// are given, so they may run at once from several threads, on one
+// collection too, while no thread changes it.
 class TCentroidTools {
 public:
     TCentroidTools() = delete;
+
+    // --- Year list (YearList.cpp) ---
 
     // The years from the smallest to the largest year held by any patch,
     // ascending and without gaps; patches that hold no year take no part.
     // Empty when no patch holds a year.
     static std::vector<std::int32_t> MakeYearList(TPatches* patches);
 
-    // One new point per patch occupied in the year (population > 0.0), at
-    // its location, in name order. The caller owns the points.
-    static std::vector<TPoint*> GetNonzeroPoints(TPatches* patches, std::int32_t year);
-
     // For each year of a year list as MakeYearList gives it (ascending,
     // without gaps), the number of patches whose value for the year is
     // unequal to 0.0 (NaN and negative values count).
     static std::vector<std::int32_t> CountNonzeroPatches(TPatches* patches, const std::vector<std::int32_t>& years);
+
+    // --- Centres (Centres.cpp) ---
+
+    // One new point per patch occupied in the year (population > 0.0), at
+    // its location, in name order. The caller owns the points.
+    static std::vector<TPoint*> GetNonzeroPoints(TPatches* patches, std::int32_t year);
 
     // The sum of every population held for the year, of any sign, summed in
     // name order; 0.0 when no patch holds the year.
@@ -44,6 +53,9 @@ public:
     // MakeYearList. The caller owns the track.
     static TCentroids* Means(TPatches* patches);
     static TCentroids* WeightedMeans(TPatches* patches);
+
+    // --- Subpopulations (Subpopulations.cpp) ---
+
     // The names of all patches ordered by ascending X when the selector is
     // 'X', else by ascending Y. The order is that of a selection sort from
     // name order, which takes the first smallest key of the rest and
@@ -65,12 +77,18 @@ public:
     static TCentroids* GetSubpopulationMeans(TPatches* patches, double proportion, char selector, bool forward);
     static TCentroids* GetSubpopulationWeightedMeans(TPatches* patches, double proportion, char selector,
                                                      bool forward);
+
+    // --- Cleaning (Cleaning.cpp) ---
+
     // A new collection (the caller owns it) with the source's resolution and
     // a full copy of every patch that holds a value unequal to 0.0 (NaN
     // counts) in runLength consecutive entries of its own list of held
     // years. A run length of 0 keeps every patch, a negative one none, and
     // one longer than a patch's list drops that patch.
     static TPatches* CleanPatches(TPatches* patches, std::int32_t runLength);
+
+    // --- Smoothing (Smoothing.cpp) ---
+
     // Smoothing and shifts of a track. Windows run over positions in the
     // track's year list, not over calendar years; a window of length w
     // starting at position s is set at the year of position s + (w - 1) / 2.
@@ -96,6 +114,8 @@ public:
     // The first value, then each previous result moved by weight times its
     // distance to the next value; as many values as given.
     static std::vector<double> ExponentialSmoothing(std::vector<double> values, double weight);
+
+    // --- Home range (HomeRange.cpp) ---
 
     // The area of the convex hull of the locations of the patches occupied
     // in the year (population > 0.0), in squared coordinate units. 0.0 when

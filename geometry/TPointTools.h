@@ -6,7 +6,7 @@
 
 // Plane geometry over points. Static members only. Point arguments and the
 // points in a list must not be null; no operation changes, keeps or releases
-// a point it is given.
+// a point it is given. Every member may run at once from several threads.
 class TPointTools {
 public:
     TPointTools() = delete;

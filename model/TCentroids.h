@@ -10,6 +10,10 @@
 
 // A named track of one point per year, kept in ascending year order. The
 // track owns the points handed to it.
+//
+// Thread-safety: distinct tracks may be created, filled, read and destroyed
+// in different threads at once, and const members of one track may run at
+// once from several threads; anything else needs the caller's lock.
 class TCentroids {
 public:
     // Empty, with the given name.

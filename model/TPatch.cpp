@@ -5,7 +5,13 @@
 #include <utility>
 
 TPatch::TPatch(std::string name, std::string label, double x, double y)
-    : name(std::move(name)), label(std::move(label)), coordinates(std::make_unique<TPoint>(x, y)) {}
+    : TPatch(std::move(name), std::move(label), x, y, nullptr) {}
+
+TPatch::TPatch(std::string name, std::string label, double x, double y, std::shared_ptr<TValueArena> arena)
+    : name(std::move(name)),
+      label(std::move(label)),
+      coordinates(std::make_unique<TPoint>(x, y)),
+      values(TValueArena::Allocator<double>(std::move(arena))) {}
 
 const std::string& TPatch::GetName() const { return name; }
 

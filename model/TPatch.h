@@ -15,10 +15,18 @@
 // Years are kept in one flat ascending array. While the years form one
 // consecutive run (the usual case for model results) only the run's first
 // year is stored and a lookup is an index computation.
+//
+// Thread-safety: distinct patches may be used in different threads at once,
+// and const members of one patch from several threads at once; anything
+// else needs the caller's lock.
 class TPatch {
 public:
     // No years yet; the patch owns a new point at (x, y).
     TPatch(std::string name, std::string label, double x, double y);
+    // As above, with the values kept in memory of the arena, which the patch
+    // shares (the patches of one load share one arena); null keeps them in
+    // memory of operator new, as the constructor above does.
+    TPatch(std::string name, std::string label, double x, double y, std::shared_ptr<TValueArena> arena);
     TPatch(const TPatch&) = delete;
     TPatch& operator=(const TPatch&) = delete;
 
@@ -67,8 +75,8 @@ public:
     double GetX() const;
     double GetY() const;
 
-    // A new patch with the same name, label and location and no years.
-    // The caller owns it.
+    // A new patch with the same name, label and location and no years, its
+    // values in memory of operator new. The caller owns it.
     TPatch* ShallowClone() const;
     // Sets every year of this patch, with its value, on the target patch.
     void DeepClone(TPatch* target) const;

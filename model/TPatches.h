@@ -12,6 +12,11 @@
 // The patches of one landscape, keyed by name and kept in name order (bytes
 // compared as unsigned values, a prefix first), plus the map resolution.
 // The collection owns every patch stored in it.
+//
+// Thread-safety: distinct collections may be created, loaded, analysed and
+// destroyed in different threads at once, and const members of one
+// collection may run at once from several threads; anything else needs the
+// caller's lock.
 class TPatches {
 public:
     // Empty, with resolution 1.0.

@@ -5,9 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <exception>
-#include <future>
 #include <new>
-#include <vector>
 
 #if defined(__linux__)
 #include <sys/mman.h>
@@ -40,10 +38,12 @@ constexpr std::size_t kAlignment = 64;
 constexpr std::size_t kMapAfter = std::size_t{4} << 20;
 constexpr std::size_t kMapAhead = std::size_t{8} << 20;
 
+}  // namespace
+
 // A block of memory and the arrays carved from it; used bytes are never
 // handed out again until no array in the block is left. The bytes before
 // mapped have been or are being mapped ahead of use.
-struct Block {
+struct TValueArena::Block {
     char* begin;
     std::size_t size;
     std::size_t used;
@@ -51,56 +51,21 @@ struct Block {
     std::size_t mapped;
 };
 
-// The first write to a fresh page makes the kernel map and clear it, which
-// costs about as much as parsing the values written there. Once a block has
-// handed out kMapAfter bytes a large load is under way, and the next
-// kMapAhead bytes are mapped in a background thread, one stretch at a time,
-// while the caller fills the memory before them. Mapping never changes what
-// memory holds, so it needs no coordination with the caller's writes; a
-// block is freed only after the mapping in flight has ended.
-class AheadMapper {
-public:
-    void MapAhead(Block& block) {
-#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
-        if (block.used < kMapAfter || block.mapped >= block.size || block.mapped >= block.used + kMapAhead / 2) return;
-        if (mapping.valid() && mapping.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
-        const std::size_t first = RoundUp(std::max(block.mapped, block.used), kHugePage);
-        const std::size_t last = std::min(block.size, block.used + kMapAhead);
-        block.mapped = last;
-        if (first >= last) return;
-        char* const begin = block.begin + first;
-        try {
-            mapping = std::async(std::launch::async, [begin, last, first] { madvise(begin, last - first, MADV_POPULATE_WRITE); });
-        } catch (const std::exception&) {
-            // no thread or memory to spare: the caller's writes map the memory
-        }
-#else
-        (void)block;
-#endif
+TValueArena::TValueArena() = default;
+
+TValueArena::~TValueArena() {
+    WaitForMapping();
+    for (const Block& block : blocks) {
+        ASAN_UNPOISON_MEMORY_REGION(block.begin, block.size);
+        std::free(block.begin);
     }
-
-    void Wait() {
-        if (mapping.valid()) mapping.wait();
-    }
-
-private:
-    std::future<void> mapping;
-};
-
-// Never destroyed, so that arrays released by static objects at exit still
-// find their block.
-std::vector<Block>& Blocks() {
-    static auto* const blocks = new std::vector<Block>();
-    return *blocks;
 }
 
-AheadMapper& Mapper() {
-    static auto* const mapper = new AheadMapper();
-    return *mapper;
-}
+void* TValueArena::Allocate(std::size_t bytes) { return ::operator new(bytes); }
 
-Block& AddBlock(std::size_t size) {
-    std::vector<Block>& blocks = Blocks();
+void TValueArena::Release(void* memory, std::size_t) { ::operator delete(memory); }
+
+TValueArena::Block& TValueArena::AddBlock(std::size_t size) {
     blocks.reserve(blocks.size() + 1);
     void* memory = std::aligned_alloc(kHugePage, size);
     if (memory == nullptr) throw std::bad_alloc();
@@ -112,13 +77,42 @@ Block& AddBlock(std::size_t size) {
     return blocks.back();
 }
 
-}  // namespace
+// The first write to a fresh page makes the kernel map and clear it, which
+// costs about as much as parsing the values written there. Once a block has
+// handed out kMapAfter bytes a large load is under way, and the next
+// kMapAhead bytes are mapped in a helper thread, one stretch at a time,
+// while the caller fills the memory before them. Mapping never changes what
+// memory holds, so it needs no coordination with the caller's writes; a
+// block is freed only after the mapping in flight has ended.
+void TValueArena::MapAhead(Block& block) {
+#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
+    if (!mappingAhead) return;
+    if (block.used < kMapAfter || block.mapped >= block.size || block.mapped >= block.used + kMapAhead / 2) return;
+    if (mapping.valid() && mapping.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+    const std::size_t first = RoundUp(std::max(block.mapped, block.used), kHugePage);
+    const std::size_t last = std::min(block.size, block.used + kMapAhead);
+    block.mapped = last;
+    if (first >= last) return;
+    char* const begin = block.begin + first;
+    try {
+        mapping = std::async(std::launch::async, [begin, last, first] { madvise(begin, last - first, MADV_POPULATE_WRITE); });
+    } catch (const std::exception&) {
+        // no thread or memory to spare: the caller's writes map the memory
+    }
+#else
+    (void)block;
+#endif
+}
 
-void* TValueArena::Allocate(std::size_t bytes) {
-    if (bytes < kSmallArray) return ::operator new(bytes);
+void TValueArena::WaitForMapping() {
+    if (mapping.valid()) mapping.get();
+}
+
+void* TValueArena::AllocateArray(std::size_t bytes) {
+    if (bytes < kSmallArray) return Allocate(bytes);
     if (bytes > kBlockSize * kBlockSize) throw std::bad_alloc();
     bytes = RoundUp(bytes, kAlignment);
-    std::vector<Block>& blocks = Blocks();
+    const std::lock_guard<std::mutex> lock(mutex);
     Block* block = blocks.empty() ? nullptr : &blocks.back();
     if (block == nullptr || block->size - block->used < bytes)
         block = &AddBlock(bytes > kBlockSize ? RoundUp(bytes, kHugePage) : kBlockSize);
@@ -126,16 +120,16 @@ void* TValueArena::Allocate(std::size_t bytes) {
     ASAN_UNPOISON_MEMORY_REGION(memory, bytes);
     block->used += bytes;
     ++block->arrays;
-    Mapper().MapAhead(*block);
+    MapAhead(*block);
     return memory;
 }
 
-void TValueArena::Release(void* memory, std::size_t bytes) {
+void TValueArena::ReleaseArray(void* memory, std::size_t bytes) {
     if (bytes < kSmallArray) {
-        ::operator delete(memory);
+        Release(memory, bytes);
         return;
     }
-    std::vector<Block>& blocks = Blocks();
+    const std::lock_guard<std::mutex> lock(mutex);
     const auto address = reinterpret_cast<std::uintptr_t>(memory);
     for (std::size_t i = blocks.size(); i-- > 0;) {
         Block& block = blocks[i];
@@ -144,9 +138,20 @@ void TValueArena::Release(void* memory, std::size_t bytes) {
         ASAN_POISON_MEMORY_REGION(memory, RoundUp(bytes, kAlignment));
         if (--block.arrays > 0) return;
         ASAN_UNPOISON_MEMORY_REGION(block.begin, block.size);
-        Mapper().Wait();
+        WaitForMapping();
         std::free(block.begin);
         blocks.erase(blocks.begin() + static_cast<std::ptrdiff_t>(i));
         return;
     }
+}
+
+TValueArena::MappingAhead::MappingAhead(TValueArena& arena) : arena(arena) {
+    const std::lock_guard<std::mutex> lock(arena.mutex);
+    arena.mappingAhead = true;
+}
+
+TValueArena::MappingAhead::~MappingAhead() {
+    const std::lock_guard<std::mutex> lock(arena.mutex);
+    arena.mappingAhead = false;
+    arena.WaitForMapping();
 }

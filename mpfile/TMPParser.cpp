@@ -11,6 +11,7 @@
 #include <string_view>
 #include <utility>
 
+#include "model/TValueArena.h"
 #include "mpfile/TByteSource.h"
 #include "mpfile/TextToDouble.h"
 
@@ -169,6 +170,15 @@ const char* FindPatchSectionMarker(std::string_view line) {
     return nullptr;
 }
 
+// A new patch from a patch line, its values kept in the arena (null for
+// operator new); throws std::invalid_argument for fewer than three fields.
+TPatch* NewPatch(const std::string& line, std::shared_ptr<TValueArena> arena) {
+    std::vector<std::string> fields;
+    TMPParser::Tokenize(line, fields, ",");
+    if (fields.size() < 3) throw std::invalid_argument("patch line needs a name, X and Y");
+    return new TPatch(fields[0], "", TextToDouble(fields[1]), TextToDouble(fields[2]), std::move(arena));
+}
+
 // One load of an MP file into a new collection.
 class Loader {
 public:
@@ -219,7 +229,7 @@ private:
     void AddPatchLine(std::string_view line) {
         std::unique_ptr<TPatch> patch;
         try {
-            patch.reset(TMPParser::ParsePatchLine(std::string(line)));
+            patch.reset(NewPatch(std::string(line), arena));
         } catch (const std::invalid_argument& e) {
             Fail(lines.Number(), std::string(e.what()) + "; the patch section began on line " +
                                      std::to_string(sectionStart.line) + ", the first line that contains \"" +
@@ -354,6 +364,10 @@ private:
     const std::int32_t startYear;
     TMPParser::LoadSummary& summary;
     std::unique_ptr<TPatches> patches = std::make_unique<TPatches>();
+    // The values of this load share one arena; the memory ahead of them is
+    // mapped only while the load lasts.
+    const std::shared_ptr<TValueArena> arena = std::make_shared<TValueArena>();
+    const TValueArena::MappingAhead mappingAhead{*arena};
     // patchNames[i] and patchLineNumbers[i]: the name on patch line i + 1
     // and the line of the file it stands on.
     std::vector<std::string> patchNames;
@@ -373,12 +387,7 @@ void TMPParser::Tokenize(const std::string& text, std::vector<std::string>& toke
     }
 }
 
-TPatch* TMPParser::ParsePatchLine(std::string line) {
-    std::vector<std::string> fields;
-    Tokenize(line, fields, ",");
-    if (fields.size() < 3) throw std::invalid_argument("patch line needs a name, X and Y");
-    return new TPatch(fields[0], "", TextToDouble(fields[1]), TextToDouble(fields[2]));
-}
+TPatch* TMPParser::ParsePatchLine(std::string line) { return NewPatch(line, nullptr); }
 
 TPatches* TMPParser::LoadMP(std::istream& in, std::int32_t startYear) {
     LoadSummary summary;

@@ -23,6 +23,9 @@
 // path in front and reports files that cannot be opened or read the same
 // way; damaged or cut compressed data are reported without a line. Nothing
 // is returned and nothing leaks on a failure.
+//
+// Thread-safety: every member may be called from several threads at once;
+// LoadMP starts no thread that outlives the call.
 class TMPParser {
 public:
     TMPParser() = delete;

@@ -1,5 +1,6 @@
 // Runs the built quorvane command on fixture files and checks standard
-// output byte for byte, standard error and the exit status. When the
+// output byte for byte, standard error and the exit status; the report's
+// formatting itself is tested in-process (OccupancyReportTest.cpp). When the
 // environment variable QUORVANE_TEST_WRAPPER holds a command (such as
 // "valgrind --error-exitcode=99 --leak-check=full"), quorvane runs under it.
 
@@ -90,8 +91,6 @@ TEST(Report, WritesTheCountsAndSharesOfEveryYear) {
     const std::string two = Fixture("two_patches.mp");
     const std::vector<Case> cases = {
         {{two, "2000", ","}, "Patches,2\nYear,Count,%\n2000,2,100\n2001,1,50\n"},
-        {{two, "2000", ";"}, "Patches;2\nYear;Count;%\n2000;2;100\n2001;1;50\n"},
-        {{two, "2000", ""}, "Patches2\nYearCount%\n20002100\n2001150\n"},
         {{two, "2000", " | "}, "Patches | 2\nYear | Count | %\n2000 | 2 | 100\n2001 | 1 | 50\n"},
         {{two, " +2000 ", ","}, "Patches,2\nYear,Count,%\n2000,2,100\n2001,1,50\n"},
         {{Fixture("three_patches.mp"), "-3", ","}, "Patches,3\nYear,Count,%\n-3,2,66.6667\n-2,1,33.3333\n"},

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -14,11 +15,12 @@ namespace {
 TEST(TValueArena, ArraysDoNotOverlapAndReleaseInAnyOrder) {
     const std::size_t sizes[] = {8, 16 << 10, 40000, 1 << 20, 20 << 20, 40 << 20, 100, 33 << 20};
     std::mt19937 random(7);
+    TValueArena arena;
     for (int round = 0; round < 2; ++round) {
         std::vector<std::pair<unsigned char*, std::size_t>> arrays;
         for (int copy = 0; copy < 2; ++copy) {
             for (std::size_t size : sizes) {
-                auto* memory = static_cast<unsigned char*>(TValueArena::Allocate(size));
+                auto* memory = static_cast<unsigned char*>(arena.AllocateArray(size));
                 ASSERT_EQ(reinterpret_cast<std::uintptr_t>(memory) % alignof(std::max_align_t), 0u);
                 std::memset(memory, static_cast<int>(arrays.size()), size);
                 arrays.emplace_back(memory, size);
@@ -29,7 +31,7 @@ TEST(TValueArena, ArraysDoNotOverlapAndReleaseInAnyOrder) {
             EXPECT_TRUE(std::all_of(memory, memory + size, [i](unsigned char c) { return c == i; })) << i;
         }
         std::shuffle(arrays.begin(), arrays.end(), random);
-        for (const auto& [memory, size] : arrays) TValueArena::Release(memory, size);
+        for (const auto& [memory, size] : arrays) arena.ReleaseArray(memory, size);
     }
 }
 
@@ -38,9 +40,11 @@ TEST(TValueArena, ArraysDoNotOverlapAndReleaseInAnyOrder) {
 // keep their contents; releasing them frees blocks with mapping in flight.
 TEST(TValueArena, ArraysFilledWhileMemoryIsMappedAheadKeepTheirContents) {
     constexpr std::size_t kValues = 5000;
+    TValueArena arena;
+    const TValueArena::MappingAhead mappingAhead(arena);
     std::vector<double*> arrays;
     for (std::size_t a = 0; a < 2500; ++a) {
-        auto* values = static_cast<double*>(TValueArena::Allocate(kValues * sizeof(double)));
+        auto* values = static_cast<double*>(arena.AllocateArray(kValues * sizeof(double)));
         for (std::size_t i = 0; i < kValues; ++i) values[i] = static_cast<double>(a * kValues + i);
         arrays.push_back(values);
     }
@@ -50,20 +54,32 @@ TEST(TValueArena, ArraysFilledWhileMemoryIsMappedAheadKeepTheirContents) {
         EXPECT_EQ(wrong, 0u) << "array " << a;
     }
     std::shuffle(arrays.begin(), arrays.end(), std::mt19937(11));
-    for (std::size_t a = 0; a < arrays.size(); a += 2) TValueArena::Release(arrays[a], kValues * sizeof(double));
-    auto* late = static_cast<double*>(TValueArena::Allocate(kValues * sizeof(double)));
+    for (std::size_t a = 0; a < arrays.size(); a += 2) arena.ReleaseArray(arrays[a], kValues * sizeof(double));
+    auto* late = static_cast<double*>(arena.AllocateArray(kValues * sizeof(double)));
     std::fill(late, late + kValues, 1.5);
-    TValueArena::Release(late, kValues * sizeof(double));
-    for (std::size_t a = 1; a < arrays.size(); a += 2) TValueArena::Release(arrays[a], kValues * sizeof(double));
+    arena.ReleaseArray(late, kValues * sizeof(double));
+    for (std::size_t a = 1; a < arrays.size(); a += 2) arena.ReleaseArray(arrays[a], kValues * sizeof(double));
 }
 
-TEST(TValueArena, VectorsGrowAcrossTheSizeClasses) {
-    std::vector<double, TValueArena::Allocator<double>> values;
-    for (int i = 0; i < 3000000; ++i) values.push_back(i * 0.5);
-    std::vector<double, TValueArena::Allocator<double>> copy(values);
-    values.clear();
-    values.shrink_to_fit();
-    for (int i = 0; i < 3000000; i += 99991) EXPECT_EQ(copy[static_cast<std::size_t>(i)], i * 0.5);
+// Vectors over an arena and over none grow across the size classes; a copy
+// and a moved vector keep the arena's memory valid after the arena's last
+// other owner is gone.
+TEST(TValueArena, VectorsGrowAcrossTheSizeClassesAndKeepTheirArena) {
+    using Values = std::vector<double, TValueArena::Allocator<double>>;
+    for (const bool owned : {false, true}) {
+        auto arena = owned ? std::make_shared<TValueArena>() : nullptr;
+        Values values{TValueArena::Allocator<double>(arena)};
+        for (int i = 0; i < 3000000; ++i) values.push_back(i * 0.5);
+        Values copy(values);
+        Values moved(std::move(values));
+        arena.reset();
+        values.clear();
+        values.shrink_to_fit();
+        for (int i = 0; i < 3000000; i += 99991) {
+            EXPECT_EQ(copy[static_cast<std::size_t>(i)], i * 0.5) << owned;
+            EXPECT_EQ(moved[static_cast<std::size_t>(i)], i * 0.5) << owned;
+        }
+    }
 }
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -71,7 +87,8 @@ TEST(TValueArena, VectorsGrowAcrossTheSizeClasses) {
 TEST(TValueArenaDeathTest, WritingPastAnArrayIsCaught) {
     EXPECT_DEATH(
         {
-            auto* memory = static_cast<volatile char*>(TValueArena::Allocate(20000));
+            TValueArena arena;
+            auto* memory = static_cast<volatile char*>(arena.AllocateArray(20000));
             memory[20032] = 1;
         },
         "AddressSanitizer");

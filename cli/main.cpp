@@ -13,13 +13,11 @@
 #include <limits>
 #include <memory>
 #include <new>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <vector>
 
-#include "analysis/TCentroidTools.h"
+#include "analysis/TOccupancyReport.h"
 #include "model/TPatches.h"
 #include "mpfile/TMPParser.h"
 
@@ -125,20 +123,6 @@ std::unique_ptr<TPatches> LoadResults(const std::string& path, std::int32_t star
     return patches;
 }
 
-std::string MakeReport(TPatches* patches, const std::string& delimiter) {
-    const std::int32_t numPatches = patches->GetNumPatches();
-    const std::vector<std::int32_t> years = TCentroidTools::MakeYearList(patches);
-    const std::vector<std::int32_t> counts = TCentroidTools::CountNonzeroPatches(patches, years);
-    std::ostringstream report;
-    report << "Patches" << delimiter << numPatches << '\n';
-    report << "Year" << delimiter << "Count" << delimiter << "%" << '\n';
-    for (std::size_t i = 0; i < years.size(); ++i) {
-        const double share = static_cast<double>(counts[i]) / numPatches * 100.0;
-        report << years[i] << delimiter << counts[i] << delimiter << share << '\n';
-    }
-    return report.str();
-}
-
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -160,7 +144,7 @@ int main(int argc, char* argv[]) {
     try {
         const std::int32_t startYear = ParseStartYear(argv[2]);
         std::unique_ptr<TPatches> patches = LoadResults(argv[1], startYear);
-        const std::string report = MakeReport(patches.get(), argv[3]);
+        const std::string report = TOccupancyReport::Make(patches.get(), argv[3]);
         patches.reset();
         errno = 0;
         std::cout << report << std::flush;

@@ -1,0 +1,84 @@
+// The occupied patches, the total population and the plain and weighted
+// centres of a year, and the tracks of the centres.
+
+#include "analysis/TCentroidTools.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "analysis/detail/Helpers.h"
+#include "analysis/detail/PlainCentre.h"
+#include "analysis/detail/WeightedCentre.h"
+
+using analysis_detail::IsOccupied;
+using analysis_detail::MakeCentreTrack;
+using analysis_detail::PlainCentre;
+using analysis_detail::WeightedCentre;
+
+namespace {
+
+// Calls visit(patch, population) for every patch that holds the year, in
+// name order.
+template <class Visit>
+void ForEachHolder(TPatches* patches, std::int32_t year, Visit visit) {
+    patches->ForEachPatch([&](const TPatch* patch) {
+        if (patch->HasYear(year)) visit(patch, patch->GetYear(year));
+    });
+}
+
+// A new point at the centre of the patches that hold the year.
+template <class Centre>
+TPoint* CentreOfHolders(TPatches* patches, std::int32_t year) {
+    Centre centre;
+    ForEachHolder(patches, year, [&centre](const TPatch* patch, double population) { centre.Add(patch, population); });
+    return centre.Result();
+}
+
+// A new track, named "", of the centre of the patches that hold each year
+// of the year list. One pass over every patch's values in name order adds
+// each year's values in name order, as a walk per year would.
+template <class Centre>
+TCentroids* MakeTrackOfHolders(TPatches* patches) {
+    const std::vector<std::int32_t> years = TCentroidTools::MakeYearList(patches);
+    std::vector<Centre> centres(years.size());
+    const std::int64_t first = years.empty() ? 0 : years.front();
+    patches->ForEachPatch([&](const TPatch* patch) {
+        patch->ForEachYear([&](std::int32_t year, double population) {
+            centres[static_cast<std::size_t>(year - first)].Add(patch, population);
+        });
+    });
+    return MakeCentreTrack(years, [&](std::int32_t year) { return centres[static_cast<std::size_t>(year - first)].Result(); });
+}
+
+}  // namespace
+
+std::vector<TPoint*> TCentroidTools::GetNonzeroPoints(TPatches* patches, std::int32_t year) {
+    std::vector<std::unique_ptr<TPoint>> points;
+    patches->ForEachPatch([&](const TPatch* patch) {
+        if (IsOccupied(patch, year)) points.push_back(std::make_unique<TPoint>(patch->GetX(), patch->GetY()));
+    });
+    std::vector<TPoint*> result;
+    result.reserve(points.size());
+    for (auto& point : points) result.push_back(point.release());
+    return result;
+}
+
+double TCentroidTools::SumPopulations(TPatches* patches, std::int32_t year) {
+    double sum = 0.0;
+    ForEachHolder(patches, year, [&](const TPatch*, double population) { sum += population; });
+    return sum;
+}
+
+TPoint* TCentroidTools::Means(TPatches* patches, std::int32_t year) {
+    return CentreOfHolders<PlainCentre>(patches, year);
+}
+
+TPoint* TCentroidTools::WeightedMeans(TPatches* patches, std::int32_t year) {
+    return CentreOfHolders<WeightedCentre>(patches, year);
+}
+
+TCentroids* TCentroidTools::Means(TPatches* patches) { return MakeTrackOfHolders<PlainCentre>(patches); }
+
+TCentroids* TCentroidTools::WeightedMeans(TPatches* patches) { return MakeTrackOfHolders<WeightedCentre>(patches); }

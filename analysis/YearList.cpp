@@ -1,0 +1,38 @@
+// The year list and the count of occupied patches per year.
+
+#include "analysis/TCentroidTools.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+std::vector<std::int32_t> TCentroidTools::MakeYearList(TPatches* patches) {
+    bool any = false;
+    std::int32_t low = 0;
+    std::int32_t high = 0;
+    patches->ForEachPatch([&](const TPatch* patch) {
+        if (patch->GetNumYears() == 0) return;
+        low = any ? std::min(low, patch->GetFirstHeldYear()) : patch->GetFirstHeldYear();
+        high = any ? std::max(high, patch->GetLastHeldYear()) : patch->GetLastHeldYear();
+        any = true;
+    });
+    std::vector<std::int32_t> years;
+    if (!any) return years;
+    years.reserve(static_cast<std::size_t>(static_cast<std::int64_t>(high) - low + 1));
+    for (std::int64_t year = low; year <= high; ++year) years.push_back(static_cast<std::int32_t>(year));
+    return years;
+}
+
+std::vector<std::int32_t> TCentroidTools::CountNonzeroPatches(TPatches* patches, const std::vector<std::int32_t>& years) {
+    std::vector<std::int32_t> counts(years.size(), 0);
+    if (years.empty()) return counts;
+    const std::int64_t first = years.front();
+    const std::int64_t last = first + static_cast<std::int64_t>(years.size()) - 1;
+    patches->ForEachPatch([&](const TPatch* patch) {
+        patch->ForEachYear([&](std::int32_t year, double value) {
+            if (year >= first && year <= last) counts[static_cast<std::size_t>(year - first)] += value != 0.0;
+        });
+    });
+    return counts;
+}

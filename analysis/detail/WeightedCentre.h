@@ -1,0 +1,24 @@
+#pragma once
+
+#include "model/TPatch.h"
+#include "model/TPoint.h"
+
+namespace analysis_detail {
+
+// The centre of the patches added, weighted by their populations.
+class WeightedCentre {
+public:
+    void Add(const TPatch* patch, double weight) {
+        sumX += patch->GetX() * weight;
+        sumY += patch->GetY() * weight;
+        sumW += weight;
+    }
+    TPoint* Result() const { return new TPoint(sumX / sumW, sumY / sumW); }
+
+private:
+    double sumX = 0.0;
+    double sumY = 0.0;
+    double sumW = 0.0;
+};
+
+}  // namespace analysis_detail
