@@ -8,6 +8,7 @@
 #include <string>
 #include <utility>
 
+#include "geometry/HullChain.h"
 #include "geometry/TPointTools.h"
 
 namespace {
@@ -30,12 +31,16 @@ std::vector<const TPatch*> ListPatches(TPatches* patches) {
     return list;
 }
 
-// The area of the convex hull of the points, which stay the caller's; 0.0
-// when the hull has fewer than three corners.
+// The area of the polygon of a hull's corners; 0.0 for fewer than three.
+double CornersArea(const std::vector<TPoint*>& corners) {
+    return corners.size() < 3 ? 0.0 : TPointTools::FindConvexPolygonArea(corners);
+}
+
+// The area of the convex hull of the points, which stay the caller's.
 double HullArea(const std::vector<TPoint*>& points) {
     std::vector<TPoint*> hull = TPointTools::FindConvexHull(points);
     const PointsOwner ownHull(&hull);
-    return hull.size() < 3 ? 0.0 : TPointTools::FindConvexPolygonArea(hull);
+    return CornersArea(hull);
 }
 
 // Calls visit(patch, population) for every patch that holds the year, in
@@ -410,20 +415,25 @@ double TCentroidTools::GetMCPArea(TPatches* patches, std::int32_t year) {
 }
 
 std::vector<double> TCentroidTools::GetMCPAreas(TPatches* patches) {
-    // One location per patch serves every year.
+    // The locations are sorted once; each year's hull walks the occupied
+    // ones in that order and gives the corners that FindConvexHull gives.
     const std::vector<const TPatch*> byName = ListPatches(patches);
-    std::vector<TPoint> locations;
+    std::vector<hull::Location> locations;
     locations.reserve(byName.size());
-    for (const TPatch* patch : byName) locations.emplace_back(patch->GetX(), patch->GetY());
+    for (const TPatch* patch : byName) locations.push_back({patch->GetX(), patch->GetY()});
+    hull::SubsetHulls hulls(std::move(locations));
     const std::vector<std::int32_t> years = MakeYearList(patches);
     std::vector<double> areas;
     areas.reserve(years.size());
-    std::vector<TPoint*> points;
+    std::vector<TPoint> corners;
+    std::vector<TPoint*> polygon;
     for (const std::int32_t year : years) {
-        points.clear();
-        for (std::size_t i = 0; i < byName.size(); ++i)
-            if (IsOccupied(byName[i], year)) points.push_back(&locations[i]);
-        areas.push_back(HullArea(points));
+        corners.clear();
+        for (const hull::Location& c : hulls.Corners([&](std::size_t i) { return IsOccupied(byName[i], year); }))
+            corners.emplace_back(c.x, c.y);
+        polygon.clear();
+        for (TPoint& corner : corners) polygon.push_back(&corner);
+        areas.push_back(CornersArea(polygon));
     }
     return areas;
 }
