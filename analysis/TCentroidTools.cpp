@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <limits>
 #include <memory>
 #include <string>
@@ -421,15 +422,23 @@ std::vector<double> TCentroidTools::GetMCPAreas(TPatches* patches) {
     std::vector<hull::Location> locations;
     locations.reserve(byName.size());
     for (const TPatch* patch : byName) locations.push_back({patch->GetX(), patch->GetY()});
-    hull::SubsetHulls hulls(std::move(locations));
+    hull::SubsetHulls hulls(locations);
     const std::vector<std::int32_t> years = MakeYearList(patches);
+    // Who is occupied when, gathered patch by patch in one pass over the
+    // values rather than year by year across all patches.
+    const std::size_t count = byName.size();
+    std::vector<std::uint8_t> occupied(years.size() * count);
+    for (std::size_t i = 0; i < count; ++i)
+        byName[i]->ForEachYear([&](std::int32_t year, double value) {
+            occupied[static_cast<std::size_t>(year - years.front()) * count + i] = value > 0.0;
+        });
     std::vector<double> areas;
     areas.reserve(years.size());
     std::vector<TPoint> corners;
     std::vector<TPoint*> polygon;
-    for (const std::int32_t year : years) {
+    for (std::size_t y = 0; y < years.size(); ++y) {
         corners.clear();
-        for (const hull::Location& c : hulls.Corners([&](std::size_t i) { return IsOccupied(byName[i], year); }))
+        for (const hull::Location& c : hulls.Corners(occupied.data() + y * count))
             corners.emplace_back(c.x, c.y);
         polygon.clear();
         for (TPoint& corner : corners) polygon.push_back(&corner);

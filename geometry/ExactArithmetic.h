@@ -87,16 +87,16 @@ inline int ExactOrientation(double ax, double ay, double bx, double by, double c
 // error bound; otherwise the determinant is summed exactly.
 inline int Orientation(double ax, double ay, double bx, double by, double cx, double cy) {
     // (3 + 16u) u, u = 2^-53: bounds the rounding error of det relative to
-    // |detLeft| + |detRight|.
+    // |detLeft| + |detRight|. Products of opposite signs cannot cancel and
+    // always pass; two zero products are left to the exact sum.
     constexpr double u = 1.0 / 9007199254740992.0;
     constexpr double bound = (3.0 + 16.0 * u) * u;
     const double detLeft = (ax - cx) * (by - cy);
     const double detRight = (ay - cy) * (bx - cx);
     const double det = detLeft - detRight;
-    // Products of opposite signs, or a zero one, cannot cancel: det has the
-    // sign of the exact value.
-    if ((detLeft > 0.0) != (detRight > 0.0) || detLeft == 0.0 || detRight == 0.0) return (det > 0.0) - (det < 0.0);
-    if (std::fabs(det) > bound * std::fabs(detLeft + detRight)) return det > 0.0 ? 1 : -1;
+    const double error = bound * (std::fabs(detLeft) + std::fabs(detRight));
+    if (det > error) return 1;
+    if (-det > error) return -1;
     return detail::ExactOrientation(ax, ay, bx, by, cx, cy);
 }
 

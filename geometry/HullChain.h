@@ -3,7 +3,9 @@
 // The monotone-chain convex hull behind TPointTools::FindConvexHull and the
 // per-year hulls of the home-range area. Used inside the library only.
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace hull {
@@ -31,36 +33,34 @@ void ChainCorners(const std::vector<Location>& sorted, const Location& firstLowe
 
 // The hulls of many subsets of one list of locations, such as the patches
 // occupied in each year: the locations are sorted once, and each subset's
-// hull then takes time linear in the number of locations.
+// hull then takes time linear in the number of locations. A location that
+// lies strictly inside a triangle of chosen locations cannot be a corner;
+// up to three such triangles among the corners of the whole list's hull are
+// found once per location, so that most inner locations are passed over
+// without a turn being computed.
 class SubsetHulls {
 public:
     // The locations in input order; one with a NaN or infinite coordinate
     // never joins a hull.
-    explicit SubsetHulls(std::vector<Location> locations);
+    explicit SubsetHulls(const std::vector<Location>& locations);
 
     // The corners, as ChainCorners gives them, of the hull of the locations
-    // i for which chosen(i) is true, i being the index in input order. The
-    // list is valid until the next call.
-    template <class Chosen>
-    const std::vector<Location>& Corners(Chosen chosen) {
-        subset.clear();
-        std::size_t lowest = locations.size();
-        for (const std::size_t i : westToEast) {
-            if (!chosen(i)) continue;
-            const Location& here = locations[i];
-            if (lowest == locations.size() || here.y < locations[lowest].y ||
-                (here.y == locations[lowest].y && i < lowest))
-                lowest = i;
-            if (subset.empty() || !(subset.back() == here)) subset.push_back(here);
-        }
-        corners.clear();
-        if (!subset.empty()) ChainCorners(subset, locations[lowest], corners);
-        return corners;
-    }
+    // i for which chosen[i] is nonzero, i being the index in input order;
+    // chosen holds one flag per location. The list is valid until the next
+    // call.
+    const std::vector<Location>& Corners(const std::uint8_t* chosen);
 
 private:
-    std::vector<Location> locations;
-    std::vector<std::size_t> westToEast;  // indices of the finite locations
+    // A location in west-to-east order, with the triangles (indices in
+    // input order) that hold it strictly inside.
+    struct Entry {
+        Location at;
+        std::uint32_t index;
+        std::uint32_t shieldCount;
+        std::array<std::array<std::uint32_t, 3>, 3> shields;
+    };
+
+    std::vector<Entry> westToEast;  // the finite locations only
     std::vector<Location> subset;
     std::vector<Location> corners;
 };
