@@ -1,7 +1,6 @@
 #include "geometry/HullChain.h"
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -100,7 +99,7 @@ SubsetHulls::SubsetHulls(const std::vector<Location>& locations) {
 }
 
 const std::vector<Location>& SubsetHulls::Corners(const std::uint8_t* chosen) {
-    // Free of branches on the flags, which follow no pattern.
+    // The flags follow no pattern: they are combined without branching.
     subset.resize(westToEast.size());
     std::size_t count = 0;
     Location lowest{0.0, HUGE_VAL};
