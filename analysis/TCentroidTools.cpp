@@ -424,25 +424,26 @@ std::vector<double> TCentroidTools::GetMCPAreas(TPatches* patches) {
     for (const TPatch* patch : byName) locations.push_back({patch->GetX(), patch->GetY()});
     hull::SubsetHulls hulls(locations);
     const std::vector<std::int32_t> years = MakeYearList(patches);
-    // Who is occupied when, gathered patch by patch in one pass over the
-    // values rather than year by year across all patches.
+    // Who is occupied when, gathered for a block of years patch by patch,
+    // along each patch's values rather than across all patches per year.
+    constexpr std::size_t kBlock = 64;
     const std::size_t count = byName.size();
-    std::vector<std::uint8_t> occupied(years.size() * count);
-    for (std::size_t i = 0; i < count; ++i)
-        byName[i]->ForEachYear([&](std::int32_t year, double value) {
-            occupied[static_cast<std::size_t>(year - years.front()) * count + i] = value > 0.0;
-        });
+    std::vector<std::uint8_t> occupied(kBlock * count);
     std::vector<double> areas;
     areas.reserve(years.size());
     std::vector<TPoint> corners;
     std::vector<TPoint*> polygon;
-    for (std::size_t y = 0; y < years.size(); ++y) {
-        corners.clear();
-        for (const hull::Location& c : hulls.Corners(occupied.data() + y * count))
-            corners.emplace_back(c.x, c.y);
-        polygon.clear();
-        for (TPoint& corner : corners) polygon.push_back(&corner);
-        areas.push_back(CornersArea(polygon));
+    for (std::size_t first = 0; first < years.size(); first += kBlock) {
+        const std::size_t block = std::min(kBlock, years.size() - first);
+        for (std::size_t i = 0; i < count; ++i)
+            for (std::size_t y = 0; y < block; ++y) occupied[y * count + i] = IsOccupied(byName[i], years[first + y]);
+        for (std::size_t y = 0; y < block; ++y) {
+            corners.clear();
+            for (const hull::Location& c : hulls.Corners(occupied.data() + y * count)) corners.emplace_back(c.x, c.y);
+            polygon.clear();
+            for (TPoint& corner : corners) polygon.push_back(&corner);
+            areas.push_back(CornersArea(polygon));
+        }
     }
     return areas;
 }

@@ -24,16 +24,18 @@ public:
 
     // The area of the triangle p1 p2 p3 by Heron's formula in a stable
     // arrangement, on side lengths carried to twice the double precision:
-    // never NaN for finite coordinates, 0.0 for points on one line up to
-    // rounding, and within a few units of 2^-53 times the square of the
-    // longest side of the exact area, however thin the triangle.
+    // never NaN for coordinates up to 1e100 in magnitude, 0.0 for points on
+    // one line up to rounding, and within a few units of 2^-53 times the
+    // square of the longest side of the exact area, however thin the
+    // triangle.
     static double Heron(TPoint* p1, TPoint* p2, TPoint* p3);
 
     // The area of the convex polygon whose vertices the list gives in
     // boundary order (either rotation), as the triangles between each side
-    // and the mean of the vertices. 0.0 for an empty list or one vertex; not
-    // NaN for finite coordinates. For h vertices within a box of diagonal D
-    // it is within max(1e-9 relative, 8 h 2^-53 D^2) of the exact area.
+    // and the mean of the vertices. 0.0 for an empty list or one vertex;
+    // never NaN for coordinates up to 1e100 in magnitude. For h vertices
+    // within a box of diagonal D it is within max(1e-9 relative,
+    // 8 h 2^-53 D^2) of the exact area.
     static double FindConvexPolygonArea(std::vector<TPoint*> points);
 
     // New copies of the corners of the convex hull of the points; the caller
