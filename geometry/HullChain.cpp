@@ -28,15 +28,15 @@ void ChainCorners(const std::vector<Location>& sorted, const Location& firstLowe
         // that does not turn left is dropped.
         const Location& west = sorted.front();
         const Location& east = sorted.back();
-        std::vector<Location> below(n);
-        std::vector<Location> above(n);
+        // Those below gather at the front of split, those above at its back.
+        std::vector<Location> split(n);
         std::size_t belowCount = 0;
         std::size_t aboveCount = 0;
         for (std::size_t i = 1; i + 1 < n; ++i) {
             const Location& p = sorted[i];
             const int side = exact::Orientation(west.x, west.y, east.x, east.y, p.x, p.y);
-            below[belowCount] = p;
-            above[aboveCount] = p;
+            split[belowCount] = p;
+            split[n - 1 - aboveCount] = p;
             belowCount += side < 0;
             aboveCount += side > 0;
         }
@@ -47,10 +47,10 @@ void ChainCorners(const std::vector<Location>& sorted, const Location& firstLowe
             corners[k++] = p;
         };
         corners[k++] = west;
-        for (std::size_t i = 0; i < belowCount; ++i) add(below[i], 2);
+        for (std::size_t i = 0; i < belowCount; ++i) add(split[i], 2);
         add(east, 2);
         const std::size_t floor = k + 1;
-        for (std::size_t i = aboveCount; i-- > 0;) add(above[i], floor);
+        for (std::size_t i = n - aboveCount; i < n; ++i) add(split[i], floor);
         add(west, floor);
         corners.resize(k - 1);
     }

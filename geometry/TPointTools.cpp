@@ -155,7 +155,8 @@ std::vector<TPoint*> TPointTools::FindConvexHull(std::vector<TPoint*> points) {
     for (const Location& c : candidates)
         if (c.y < firstLowest.y) firstLowest = c;
     DropInnerPoints(candidates);
-    std::sort(candidates.begin(), candidates.end(), hull::WestOf);
+    std::sort(candidates.begin(), candidates.end(),
+              [](const Location& a, const Location& b) { return hull::WestOf(a, b); });
     candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
     std::vector<Location> corners;
     hull::ChainCorners(candidates, firstLowest, corners);
