@@ -28,8 +28,10 @@ void ChainCorners(const std::vector<Location>& sorted, const Location& firstLowe
         // that does not turn left is dropped.
         const Location& west = sorted.front();
         const Location& east = sorted.back();
-        // Those below gather at the front of split, those above at its back.
-        std::vector<Location> split(n);
+        // Those below gather at the front of split, those above at its back;
+        // split is the second half of corners, beyond what the chain uses.
+        corners.resize(2 * n + 1);
+        Location* const split = corners.data() + n + 1;
         std::size_t belowCount = 0;
         std::size_t aboveCount = 0;
         for (std::size_t i = 1; i + 1 < n; ++i) {
@@ -40,7 +42,6 @@ void ChainCorners(const std::vector<Location>& sorted, const Location& firstLowe
             belowCount += side < 0;
             aboveCount += side > 0;
         }
-        corners.resize(n + 1);
         std::size_t k = 0;
         const auto add = [&corners, &k](const Location& p, std::size_t floor) {
             while (k >= floor && !TurnsLeft(corners[k - 2], corners[k - 1], p)) --k;
@@ -73,7 +74,7 @@ SubsetHulls::SubsetHulls(const std::vector<Location>& locations) {
     std::stable_sort(westToEast.begin(), westToEast.end(),
                      [](const Entry& a, const Entry& b) { return WestOf(a.at, b.at); });
     subset.reserve(westToEast.size());
-    corners.reserve(westToEast.size() + 1);
+    corners.reserve(2 * westToEast.size() + 1);
 
     // The shields: the triangles holding a location among the fans of the
     // whole hull's corners from three corners a third of the way apart.
