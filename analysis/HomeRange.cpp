@@ -2,12 +2,14 @@
 
 #include "analysis/TCentroidTools.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "analysis/detail/Helpers.h"
+#include "geometry/HullChain.h"
 #include "geometry/TPointTools.h"
 
 using analysis_detail::IsOccupied;
@@ -23,12 +25,16 @@ struct DeletePoints {
 };
 using PointsOwner = std::unique_ptr<std::vector<TPoint*>, DeletePoints>;
 
-// The area of the convex hull of the points, which stay the caller's; 0.0
-// when the hull has fewer than three corners.
+// The area of the polygon of a hull's corners; 0.0 for fewer than three.
+double CornersArea(const std::vector<TPoint*>& corners) {
+    return corners.size() < 3 ? 0.0 : TPointTools::FindConvexPolygonArea(corners);
+}
+
+// The area of the convex hull of the points, which stay the caller's.
 double HullArea(const std::vector<TPoint*>& points) {
     std::vector<TPoint*> hull = TPointTools::FindConvexHull(points);
     const PointsOwner ownHull(&hull);
-    return hull.size() < 3 ? 0.0 : TPointTools::FindConvexPolygonArea(hull);
+    return CornersArea(hull);
 }
 
 }  // namespace
@@ -40,20 +46,34 @@ double TCentroidTools::GetMCPArea(TPatches* patches, std::int32_t year) {
 }
 
 std::vector<double> TCentroidTools::GetMCPAreas(TPatches* patches) {
-    // One location per patch serves every year.
+    // The locations are sorted once; each year's hull walks the occupied
+    // ones in that order and gives the corners that FindConvexHull gives.
     const std::vector<const TPatch*> byName = ListPatches(patches);
-    std::vector<TPoint> locations;
+    std::vector<hull::Location> locations;
     locations.reserve(byName.size());
-    for (const TPatch* patch : byName) locations.emplace_back(patch->GetX(), patch->GetY());
+    for (const TPatch* patch : byName) locations.push_back({patch->GetX(), patch->GetY()});
+    hull::SubsetHulls hulls(locations);
     const std::vector<std::int32_t> years = MakeYearList(patches);
+    // Who is occupied when, gathered for a block of years patch by patch,
+    // along each patch's values rather than across all patches per year.
+    constexpr std::size_t kBlock = 64;
+    const std::size_t count = byName.size();
+    std::vector<std::uint8_t> occupied(kBlock * count);
     std::vector<double> areas;
     areas.reserve(years.size());
-    std::vector<TPoint*> points;
-    for (const std::int32_t year : years) {
-        points.clear();
-        for (std::size_t i = 0; i < byName.size(); ++i)
-            if (IsOccupied(byName[i], year)) points.push_back(&locations[i]);
-        areas.push_back(HullArea(points));
+    std::vector<TPoint> corners;
+    std::vector<TPoint*> polygon;
+    for (std::size_t first = 0; first < years.size(); first += kBlock) {
+        const std::size_t block = std::min(kBlock, years.size() - first);
+        for (std::size_t i = 0; i < count; ++i)
+            for (std::size_t y = 0; y < block; ++y) occupied[y * count + i] = IsOccupied(byName[i], years[first + y]);
+        for (std::size_t y = 0; y < block; ++y) {
+            corners.clear();
+            for (const hull::Location& c : hulls.Corners(occupied.data() + y * count)) corners.emplace_back(c.x, c.y);
+            polygon.clear();
+            for (TPoint& corner : corners) polygon.push_back(&corner);
+            areas.push_back(CornersArea(polygon));
+        }
     }
     return areas;
 }

@@ -120,7 +120,10 @@ public:
     // The area of the convex hull of the locations of the patches occupied
     // in the year (population > 0.0), in squared coordinate units. 0.0 when
     // the hull has fewer than three corners: no, one, or only collinear
-    // occupied patches.
+    // occupied patches. The corners are those of the exact hull; the area is
+    // never NaN for locations up to 1e100 in magnitude and is within
+    // max(1e-9 relative, 8 h 2^-53 D^2) of the exact area, for h corners and
+    // D the diagonal of their bounding box.
     static double GetMCPArea(TPatches* patches, std::int32_t year);
 
     // GetMCPArea for every year of MakeYearList, in its order; 0.0 for a

@@ -1,16 +1,21 @@
 // Micro-benchmarks of loading and of the analysis operations over one
 // synthetic landscape of 300 patches x 2000 years. Items are population
-// values, so the rates compare directly with the report's counting.
+// values, so the rates compare directly with the report's counting. The
+// convex hull is measured on its own, with points as items.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <memory>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "analysis/TCentroidTools.h"
+#include "geometry/TPointTools.h"
 #include "model/TCentroids.h"
 #include "model/TPatches.h"
 #include "mpfile/TMPParser.h"
@@ -106,6 +111,60 @@ void BM_GetMCPAreas(benchmark::State& state) {
     Done(state);
 }
 
+// Patches around a lake shore (on a circle of 1 km at map coordinates, every
+// point a corner) or spread uniformly over a square of 10 km, in random
+// order.
+std::vector<std::unique_ptr<TPoint>> HullPoints(bool ring, std::int64_t count) {
+    std::mt19937_64 random(7);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    std::vector<std::unique_ptr<TPoint>> points;
+    for (std::int64_t i = 0; i < count; ++i) {
+        const double angle = 6.283185307179586 * static_cast<double>(i) / static_cast<double>(count);
+        points.push_back(ring ? std::make_unique<TPoint>(512345.67 + 1000.0 * std::cos(angle),
+                                                         5123456.78 + 1000.0 * std::sin(angle))
+                              : std::make_unique<TPoint>(500000.0 + 10000.0 * unit(random),
+                                                         5000000.0 + 10000.0 * unit(random)));
+    }
+    std::shuffle(points.begin(), points.end(), random);
+    return points;
+}
+
+// The monotone chain in plain floating point, with no care for rounding:
+// the yardstick for the cost of the exact hull.
+std::vector<TPoint*> PlainMonotoneChain(std::vector<TPoint*> points) {
+    struct XY {
+        double x, y;
+    };
+    std::vector<XY> sorted;
+    sorted.reserve(points.size());
+    for (TPoint* p : points) sorted.push_back({p->X(), p->Y()});
+    std::sort(sorted.begin(), sorted.end(), [](XY a, XY b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+    auto cross = [](XY o, XY a, XY b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); };
+    std::vector<XY> chain(2 * sorted.size());
+    std::size_t k = 0;
+    for (std::size_t i = 0; i < sorted.size(); ++i) {
+        while (k >= 2 && cross(chain[k - 2], chain[k - 1], sorted[i]) <= 0) --k;
+        chain[k++] = sorted[i];
+    }
+    for (std::size_t i = sorted.size() - 1, lower = k + 1; i-- > 0;) {
+        while (k >= lower && cross(chain[k - 2], chain[k - 1], sorted[i]) <= 0) --k;
+        chain[k++] = sorted[i];
+    }
+    std::vector<TPoint*> corners;
+    for (std::size_t i = 0; i + 1 < k; ++i) corners.push_back(new TPoint(chain[i].x, chain[i].y));
+    return corners;
+}
+
+template <std::vector<TPoint*> (*Hull)(std::vector<TPoint*>), bool Ring>
+void BM_Hull(benchmark::State& state) {
+    const std::vector<std::unique_ptr<TPoint>> owned = HullPoints(Ring, state.range(0));
+    std::vector<TPoint*> points;
+    for (const auto& point : owned) points.push_back(point.get());
+    for (auto _ : state)
+        for (TPoint* corner : Hull(points)) delete corner;
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
 }  // namespace
 
 BENCHMARK(BM_LoadMP)->Unit(benchmark::kMillisecond);
@@ -122,5 +181,22 @@ BENCHMARK(BM_Smoothing<TCentroidTools::MedianSmoothing>)->Name("BM_MedianSmoothi
 BENCHMARK(BM_Smoothing<TCentroidTools::MovingAverage>)->Name("BM_MovingAverage")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ExponentialSmoothing)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GetMCPAreas)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE2(BM_Hull, TPointTools::FindConvexHull, true)
+    ->Name("BM_ConvexHull/ring")
+    ->RangeMultiplier(10)
+    ->Range(1000, 1000000)
+    ->Arg(30000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE2(BM_Hull, PlainMonotoneChain, true)
+    ->Name("BM_PlainMonotoneChain/ring")
+    ->RangeMultiplier(10)
+    ->Range(1000, 1000000)
+    ->Arg(30000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE2(BM_Hull, TPointTools::FindConvexHull, false)
+    ->Name("BM_ConvexHull/uniform")
+    ->RangeMultiplier(10)
+    ->Range(1000, 1000000)
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -1,29 +1,84 @@
 #include "geometry/TPointTools.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <memory>
 #include <utility>
 
+#include "geometry/ExactArithmetic.h"
+#include "geometry/HullChain.h"
+
 namespace {
 
-bool AtSamePlace(TPoint* a, TPoint* b) { return a->X() == b->X() && a->Y() == b->Y(); }
+using hull::Location;
 
-// The index of the hull's first corner: the first of the lowest points in
-// input order, unless lowest points lie on both sides of it; then the east
-// end of the bottom side (its first copy in input order).
-std::size_t FindStartIndex(const std::vector<TPoint*>& points) {
-    std::size_t start = 0;
-    for (std::size_t i = 1; i < points.size(); ++i)
-        if (points[i]->Y() < points[start]->Y()) start = i;
-    std::size_t westEnd = start;
-    std::size_t eastEnd = start;
-    for (std::size_t i = 0; i < points.size(); ++i) {
-        if (points[i]->Y() != points[start]->Y()) continue;
-        if (points[i]->X() < points[westEnd]->X()) westEnd = i;
-        if (points[i]->X() > points[eastEnd]->X()) eastEnd = i;
+// A length as an unevaluated sum hi + lo, within a few units of 2^-106
+// relative.
+struct Length {
+    double hi;
+    double lo;
+};
+
+bool operator<(const Length& a, const Length& b) { return a.hi < b.hi || (a.hi == b.hi && a.lo < b.lo); }
+
+Length Add(const Length& a, const Length& b) {
+    const exact::Split sum = exact::TwoSum(a.hi, b.hi);
+    const exact::Split normal = exact::FastTwoSum(sum.sum, sum.error + a.lo + b.lo);
+    return {normal.sum, normal.error};
+}
+
+Length Subtract(const Length& a, const Length& b) { return Add(a, {-b.hi, -b.lo}); }
+
+// The distance between two points: the differences and their squares split
+// exactly, the root refined by one Newton step.
+Length Distance(TPoint* p, TPoint* q) {
+    const exact::Split dx = exact::TwoDiff(p->X(), q->X());
+    const exact::Split dy = exact::TwoDiff(p->Y(), q->Y());
+    const exact::Split xx = exact::TwoProduct(dx.sum, dx.sum);
+    const exact::Split yy = exact::TwoProduct(dy.sum, dy.sum);
+    const exact::Split sum = exact::TwoSum(xx.sum, yy.sum);
+    const exact::Split square =
+        exact::FastTwoSum(sum.sum, sum.error + xx.error + yy.error + 2.0 * (dx.sum * dx.error + dy.sum * dy.error));
+    const double root = std::sqrt(square.sum);
+    if (root == 0.0) return {0.0, 0.0};
+    const exact::Split refined =
+        exact::FastTwoSum(root, (std::fma(-root, root, square.sum) + square.error) / (2.0 * root));
+    return {refined.sum, refined.error};
+}
+
+// Leaves out the points strictly inside the polygon of the extreme points
+// in eight directions: none of them can be a corner. A point is dropped
+// only when it lies strictly left of every side of that closed walk, which
+// puts it strictly inside the hull of the walk's points, whatever the walk's
+// shape.
+void DropInnerPoints(std::vector<Location>& points) {
+    const Location* ends[8] = {&points[0], &points[0], &points[0], &points[0],
+                               &points[0], &points[0], &points[0], &points[0]};
+    for (const Location& p : points) {
+        if (p.y < ends[0]->y) ends[0] = &p;
+        if (p.x - p.y > ends[1]->x - ends[1]->y) ends[1] = &p;
+        if (p.x > ends[2]->x) ends[2] = &p;
+        if (p.x + p.y > ends[3]->x + ends[3]->y) ends[3] = &p;
+        if (p.y > ends[4]->y) ends[4] = &p;
+        if (p.y - p.x > ends[5]->y - ends[5]->x) ends[5] = &p;
+        if (p.x < ends[6]->x) ends[6] = &p;
+        if (p.x + p.y < ends[7]->x + ends[7]->y) ends[7] = &p;
     }
-    return points[westEnd]->X() < points[start]->X() ? eastEnd : start;
+    std::vector<Location> walk;
+    for (const Location* end : ends)
+        if (walk.empty() || !(walk.back() == *end)) walk.push_back(*end);
+    while (walk.size() > 1 && walk.back() == walk.front()) walk.pop_back();
+    if (walk.size() < 3) return;
+    auto inside = [&walk](const Location& p) {
+        for (std::size_t i = 0; i < walk.size(); ++i) {
+            const Location& a = walk[i];
+            const Location& b = walk[(i + 1) % walk.size()];
+            if (exact::Orientation(a.x, a.y, b.x, b.y, p.x, p.y) <= 0) return false;
+        }
+        return true;
+    };
+    points.erase(std::remove_if(points.begin(), points.end(), inside), points.end());
 }
 
 }  // namespace
@@ -50,61 +105,67 @@ double TPointTools::Theta(TPoint* p1, TPoint* p2) {
     return t * 90.0;
 }
 
+// Heron's formula in the arrangement of sides a >= b >= c whose factors
+// never subtract nearly equal values, on sides carried to twice the double
+// precision so that the factor c - (a - b) of a thin triangle keeps its
+// digits. That factor is never negative in exact arithmetic; a rounding
+// below zero is taken as zero.
 double TPointTools::Heron(TPoint* p1, TPoint* p2, TPoint* p3) {
-    const double a = p1->Distance(p2);
-    const double b = p1->Distance(p3);
-    const double c = p2->Distance(p3);
-    const double s = (a + b + c) * 0.5;
-    return std::sqrt(s * (s - a) * (s - b) * (s - c));
+    Length sides[3] = {Distance(p1, p2), Distance(p1, p3), Distance(p2, p3)};
+    std::sort(std::begin(sides), std::end(sides));
+    const Length& a = sides[2];
+    const Length& b = sides[1];
+    const Length& c = sides[0];
+    const Length aMinusB = Subtract(a, b);
+    const double f1 = Add(a, Add(b, c)).hi;
+    const double f2 = std::max(0.0, Subtract(c, aMinusB).hi);
+    const double f3 = Add(c, aMinusB).hi;
+    const double f4 = Add(a, Subtract(b, c)).hi;
+    return 0.25 * std::sqrt((f1 * f3) * (f2 * f4));
 }
 
+// The fan is measured in a frame centred on the rounded vertex mean: far
+// from the origin (map coordinates) the shift to that frame is exact, and
+// the rest of the mean, taken there, is not rounded to the spacing of the
+// map coordinates, which can exceed the width of a thin polygon.
 double TPointTools::FindConvexPolygonArea(std::vector<TPoint*> points) {
     if (points.empty()) return 0.0;
-    const std::unique_ptr<TPoint> centre(FindCentroid(points));
+    const std::unique_ptr<TPoint> origin(FindCentroid(points));
+    std::vector<TPoint> shifted;
+    shifted.reserve(points.size());
+    for (TPoint* point : points) shifted.emplace_back(point->X() - origin->X(), point->Y() - origin->Y());
+    std::vector<TPoint*> corners;
+    corners.reserve(shifted.size());
+    for (TPoint& point : shifted) corners.push_back(&point);
+    const std::unique_ptr<TPoint> centre(FindCentroid(corners));
     double total = 0.0;
-    for (std::size_t i = 1; i < points.size(); ++i) total = total + Heron(points[i], points[i - 1], centre.get());
-    return total + Heron(points[0], points.back(), centre.get());
+    for (std::size_t i = 1; i < corners.size(); ++i) total = total + Heron(corners[i], corners[i - 1], centre.get());
+    return total + Heron(corners[0], corners.back(), centre.get());
 }
 
-// Package wrapping on the caller's copy of the list: the corners found are
-// swapped to its front. From each corner the walk turns to the candidate of
-// the smallest pseudo-angle above that of the side walked last, the
-// farthest one when several lie on that ray, and it ends when that
-// candidate is the start point or none is left.
+// Exact corners in n log n: the points that cannot be corners are dropped,
+// the rest sorted from west to east and walked by the monotone chain.
 std::vector<TPoint*> TPointTools::FindConvexHull(std::vector<TPoint*> points) {
-    if (points.empty()) return {};
-    std::swap(points[0], points[FindStartIndex(points)]);
-    const std::size_t none = points.size();
-    std::size_t corners = 1;
-    // Below every pseudo-angle, so that the first side may point due east
-    // along the bottom.
-    double side = -1.0;
-    for (;;) {
-        TPoint* current = points[corners - 1];
-        std::size_t next = none;
-        double best = 0.0;
-        auto consider = [&](std::size_t i) {
-            const double angle = Theta(points[i], current);
-            if (!(angle > side) || AtSamePlace(points[i], current)) return;
-            if (next == none || angle < best ||
-                (angle == best && points[i]->Distance(current) > points[next]->Distance(current))) {
-                next = i;
-                best = angle;
-            }
-        };
-        // The start point first, so that it wins over its own copies.
-        if (corners > 1) consider(0);
-        for (std::size_t i = corners; i < points.size(); ++i) consider(i);
-        if (next == none || next == 0) break;
-        std::swap(points[corners], points[next]);
-        ++corners;
-        side = best;
-    }
+    std::vector<Location> candidates;
+    candidates.reserve(points.size());
+    for (TPoint* point : points)
+        if (std::isfinite(point->X()) && std::isfinite(point->Y())) candidates.push_back({point->X(), point->Y()});
+    if (candidates.empty()) return {};
+    Location firstLowest = candidates[0];
+    for (const Location& c : candidates)
+        if (c.y < firstLowest.y) firstLowest = c;
+    DropInnerPoints(candidates);
+    std::sort(candidates.begin(), candidates.end(),
+              [](const Location& a, const Location& b) { return hull::WestOf(a, b); });
+    candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+    std::vector<Location> corners;
+    hull::ChainCorners(candidates, firstLowest, corners);
+
     std::vector<std::unique_ptr<TPoint>> copies;
-    copies.reserve(corners);
-    for (std::size_t j = 0; j < corners; ++j) copies.push_back(std::make_unique<TPoint>(points[j]->X(), points[j]->Y()));
-    std::vector<TPoint*> hull;
-    hull.reserve(corners);
-    for (auto& copy : copies) hull.push_back(copy.release());
-    return hull;
+    copies.reserve(corners.size());
+    for (const Location& c : corners) copies.push_back(std::make_unique<TPoint>(c.x, c.y));
+    std::vector<TPoint*> result;
+    result.reserve(copies.size());
+    for (auto& copy : copies) result.push_back(copy.release());
+    return result;
 }

@@ -22,23 +22,32 @@ public:
     // due east (|dy| / |dx| under about 1e-16).
     static double Theta(TPoint* p1, TPoint* p2);
 
-    // The area of the triangle p1 p2 p3 by Heron's formula, unclamped: NaN
-    // when rounding makes the product under the root negative (points on a
-    // line).
+    // The area of the triangle p1 p2 p3 by Heron's formula in a stable
+    // arrangement, on side lengths carried to twice the double precision:
+    // never NaN for coordinates up to 1e100 in magnitude, 0.0 for points on
+    // one line up to rounding, and within a few units of 2^-53 times the
+    // square of the longest side of the exact area, however thin the
+    // triangle.
     static double Heron(TPoint* p1, TPoint* p2, TPoint* p3);
 
     // The area of the convex polygon whose vertices the list gives in
     // boundary order (either rotation), as the triangles between each side
-    // and the mean of the vertices. 0.0 for an empty list or one vertex; NaN
-    // when a triangle's area is NaN.
+    // and the mean of the vertices. 0.0 for an empty list or one vertex;
+    // never NaN for coordinates up to 1e100 in magnitude. For h vertices
+    // within a box of diagonal D it is within max(1e-9 relative,
+    // 8 h 2^-53 D^2) of the exact area.
     static double FindConvexPolygonArea(std::vector<TPoint*> points);
 
     // New copies of the corners of the convex hull of the points; the caller
-    // owns them. Each corner appears once, counterclockwise, beginning at the
-    // first of the lowest points in input order, or at the east end of the
-    // bottom side when that point lies inside it. Points on a side between
-    // two corners are left out: points on one line give their two ends (the
+    // owns them. Every turn is decided exactly, so these are the corners of
+    // the exact hull of the given doubles, however nearly collinear the
+    // points (exact for coordinates of 0.0 or of magnitude 1e-100 to 1e100).
+    // Each corner appears once, counterclockwise, beginning at the first of
+    // the lowest points in input order, or at the east end of the bottom
+    // side when that point lies inside it. Points on a side between two
+    // corners are left out: points on one line give their two ends (the
     // start first), identical points give one. An empty list gives an empty
-    // list.
+    // list; points with a NaN or infinite coordinate are left out.
+    // O(n log n) time for n points.
     static std::vector<TPoint*> FindConvexHull(std::vector<TPoint*> points);
 };

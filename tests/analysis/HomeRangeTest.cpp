@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
@@ -68,27 +69,46 @@ TEST_F(HomeRangeTest, GetMCPAreasFollowsTheYearList) {
     for (std::size_t i = 1; i < areas.size(); ++i) EXPECT_EQ(areas[i], 0.0) << 1990 + i;
 }
 
-// The series against the one-year form on random patches, where the order
-// of the points decides the hull's start and the area's last bits.
+// The series against the one-year form, on random patches where the order
+// of the points decides the hull's start and the area's last bits, and on
+// patches along a transect written in decimals, nearly collinear in binary,
+// with a few beside it.
 TEST(HomeRange, GetMCPAreasMatchesEachYearsArea) {
-    std::mt19937 engine(11);
+    using Place = std::function<std::pair<double, double>(int, std::mt19937&)>;
     std::uniform_real_distribution<double> unit(0.0, 1.0);
-    TPatches patches;
-    for (int i = 0; i < 60; ++i) {
-        auto patch = std::make_unique<TPatch>("P" + std::to_string(engine() % 1000) + "_" + std::to_string(i), "",
-                                              static_cast<double>(engine() % 6) + unit(engine),
-                                              static_cast<double>(engine() % 6));
-        for (std::int32_t year = 0; year < 30; ++year) {
-            const double draw = unit(engine);
-            if (draw >= 0.1) patch->SetYear(year, draw < 0.4 ? 0.0 : draw < 0.45 ? -1.0 : draw);
+    const std::pair<const char*, Place> landscapes[] = {
+        {"random",
+         [&](int, std::mt19937& engine) {
+             const double x = static_cast<double>(engine() % 6) + unit(engine);
+             return std::pair{x, static_cast<double>(engine() % 6)};
+         }},
+        {"transect",
+         [](int i, std::mt19937& engine) {
+             const std::int64_t k = static_cast<std::int64_t>(engine() % 81) - 40;
+             const double aside = i % 20 == 0 ? 0.01 : 0.0;
+             return std::pair{static_cast<double>(51234567 + k * 1237) / 100.0 + aside,
+                              static_cast<double>(512345678 + k * 2911) / 100.0};
+         }},
+    };
+    for (const auto& [name, place] : landscapes) {
+        std::mt19937 engine(11);
+        TPatches patches;
+        for (int i = 0; i < 60; ++i) {
+            const auto [x, y] = place(i, engine);
+            auto patch =
+                std::make_unique<TPatch>("P" + std::to_string(engine() % 1000) + "_" + std::to_string(i), "", x, y);
+            for (std::int32_t year = 0; year < 30; ++year) {
+                const double draw = unit(engine);
+                if (draw >= 0.1) patch->SetYear(year, draw < 0.4 ? 0.0 : draw < 0.45 ? -1.0 : draw);
+            }
+            patches.AddPatch(patch.release());
         }
-        patches.AddPatch(patch.release());
-    }
-    const std::vector<double> areas = TCentroidTools::GetMCPAreas(&patches);
-    ASSERT_EQ(areas.size(), 30u);
-    for (std::int32_t year = 0; year < 30; ++year) {
-        const double expected = TCentroidTools::GetMCPArea(&patches, year);
-        const double actual = areas[static_cast<std::size_t>(year)];
-        EXPECT_TRUE(actual == expected || (std::isnan(actual) && std::isnan(expected))) << year;
+        const std::vector<double> areas = TCentroidTools::GetMCPAreas(&patches);
+        ASSERT_EQ(areas.size(), 30u) << name;
+        for (std::int32_t year = 0; year < 30; ++year) {
+            EXPECT_EQ(areas[static_cast<std::size_t>(year)], TCentroidTools::GetMCPArea(&patches, year))
+                << name << " " << year;
+            EXPECT_FALSE(std::isnan(areas[static_cast<std::size_t>(year)])) << name << " " << year;
+        }
     }
 }

@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <memory>
+#include <utility>
 #include <vector>
 
+#include "ExactHull.h"
 #include "PointList.h"
 #include "geometry/TPointTools.h"
 #include "model/TPoint.h"
@@ -89,10 +92,37 @@ TEST(TPointToolsTest, HeronGivesTheAreaInEveryArgumentOrder) {
     EXPECT_EQ(TPointTools::Heron(&a, &b, &c), 0.0);
 }
 
-TEST(TPointToolsTest, HeronIsNaNWhenRoundingTurnsTheProductNegative) {
-    // On one line; the rounded product under the root comes out below zero.
-    TPoint a(0, 0), b(1, 1), c(4, 4);
-    EXPECT_TRUE(std::isnan(TPointTools::Heron(&a, &b, &c)));
+// Points on a line, or nearly so, in decimals: the plain formula gave NaN
+// or an area wrong in every digit. The stable one stays within a few units
+// of 2^-53 times the square of the longest side.
+TEST(TPointToolsTest, HeronIsNeverNaNAndKeepsThinTrianglesAccurate) {
+    struct Case {
+        const char* name;
+        XY a, b, c;
+    };
+    const Case cases[] = {
+        {"on a diagonal", {0, 0}, {1, 1}, {4, 4}},
+        {"decimals on a line", {9.17, 107.05}, {80.57, 27.25}, {2.37, 114.65}},
+        {"on a line at UTM scale",
+         {475132.25015815516, 4610907.94448574},
+         {480683.8836691395, 4617877.4189771},
+         {477402.7658218422, 4613758.33094991}},
+        {"thin at UTM scale", {499300.17, 5754997.16}, {499911.99, 5756011.46}, {496037.13, 5749587.56}},
+        {"right angle", {0, 0}, {4, 0}, {0, 3}},
+    };
+    for (const Case& c : cases) {
+        const double exact = exact_reference::Area({c.a, c.b, c.c});
+        double longest = 0.0;
+        for (auto [p, q] : {std::pair{c.a, c.b}, {c.a, c.c}, {c.b, c.c}})
+            longest = std::max(longest, std::hypot(p.x - q.x, p.y - q.y));
+        TPoint p[] = {{c.a.x, c.a.y}, {c.b.x, c.b.y}, {c.c.x, c.c.y}};
+        int order[] = {0, 1, 2};
+        do {
+            const double area = TPointTools::Heron(&p[order[0]], &p[order[1]], &p[order[2]]);
+            EXPECT_FALSE(std::isnan(area)) << c.name;
+            EXPECT_NEAR(area, exact, 4 * 0x1p-53 * longest * longest) << c.name;
+        } while (std::next_permutation(std::begin(order), std::end(order)));
+    }
 }
 
 TEST(TPointToolsTest, FindConvexPolygonAreaSumsTheFanAboutTheVertexMean) {
