@@ -1,13 +1,19 @@
 #pragma once
 
+#include <cstdint>
+#include <istream>
 #include <string>
+#include <vector>
 
 #include "model/TPatches.h"
+#include "mpfile/TMPParser.h"
 
 // The occupancy report: how many patches hold a non-zero population in
-// each year, and what share of all patches that is. Static members only;
-// they only read the collection, so they may run at once from several
-// threads, on one collection too, while no thread changes it.
+// each year, and what share of all patches that is. Static members only.
+// The form over a collection only reads it, so it may run at once from
+// several threads, on one collection too, while no thread changes it; the
+// forms over a file may run at once from several threads on distinct
+// streams.
 class TOccupancyReport {
 public:
     TOccupancyReport() = delete;
@@ -21,4 +27,22 @@ public:
     // a percentage of all patches, numbers as an output stream writes them
     // by default in the "C" locale (six significant digits: 66.6667).
     static std::string Make(TPatches* patches, const std::string& delimiter);
+
+    // The report of the MP file read from the stream, byte for byte the
+    // report of the collection that TMPParser::LoadMP(in, startYear,
+    // summary) gives, with the same summary and the same exceptions; it
+    // counts while reading and keeps no population value, so that its
+    // memory does not grow with the file. It starts a helper thread that
+    // has ended when it returns or throws.
+    static std::string Make(std::istream& in, std::int32_t startYear, const std::string& delimiter,
+                            TMPParser::LoadSummary& summary);
+    // As above, for the file at the path, as TMPParser::LoadMP(path,
+    // startYear, summary) reads it.
+    static std::string Make(const std::string& path, std::int32_t startYear, const std::string& delimiter,
+                            TMPParser::LoadSummary& summary);
+
+private:
+    // The report of numPatches patches with counts[k] in year firstYear + k.
+    static std::string Write(std::int32_t numPatches, std::int32_t firstYear, const std::vector<std::int32_t>& counts,
+                             const std::string& delimiter);
 };

@@ -11,14 +11,12 @@
 #include <cstring>
 #include <iostream>
 #include <limits>
-#include <memory>
 #include <new>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 
 #include "analysis/TOccupancyReport.h"
-#include "model/TPatches.h"
 #include "mpfile/TMPParser.h"
 
 namespace {
@@ -101,26 +99,26 @@ std::int32_t ParseStartYear(std::string_view text) {
     return static_cast<std::int32_t>(year);
 }
 
-// Loads the file, or standard input for "-"; throws when it holds no
-// population results.
-std::unique_ptr<TPatches> LoadResults(const std::string& path, std::int32_t startYear) {
+// The report of the file, or of standard input for "-"; throws when it
+// holds no population results.
+std::string MakeReport(const std::string& path, std::int32_t startYear, const std::string& delimiter) {
     TMPParser::LoadSummary summary;
-    std::unique_ptr<TPatches> patches;
+    std::string report;
     const std::string name = path == "-" ? "standard input" : path;
     if (path == "-") {
         try {
-            patches.reset(TMPParser::LoadMP(std::cin, startYear, summary));
+            report = TOccupancyReport::Make(std::cin, startYear, delimiter, summary);
         } catch (const std::runtime_error& e) {
             throw std::runtime_error(name + ": " + e.what());
         }
     } else {
-        patches.reset(TMPParser::LoadMP(path, startYear, summary));
+        report = TOccupancyReport::Make(path, startYear, delimiter, summary);
     }
     if (summary.lines == 0) throw std::runtime_error(name + ": the file is empty");
     if (!summary.populationSection)
         throw std::runtime_error(name + ": no population results found: no line contains \"Pop. ALL\"; give the MP file "
                                         "of a model that has been run, complete with its results");
-    return patches;
+    return report;
 }
 
 }  // namespace
@@ -143,9 +141,7 @@ int main(int argc, char* argv[]) {
     }
     try {
         const std::int32_t startYear = ParseStartYear(argv[2]);
-        std::unique_ptr<TPatches> patches = LoadResults(argv[1], startYear);
-        const std::string report = TOccupancyReport::Make(patches.get(), argv[3]);
-        patches.reset();
+        const std::string report = MakeReport(argv[1], startYear, argv[3]);
         errno = 0;
         std::cout << report << std::flush;
         if (!std::cout)

@@ -25,7 +25,8 @@ bool HasGzipSignature(const char* bytes, std::size_t count) {
 class TByteSource::Inflater {
 public:
     // first holds the count bytes that the stream began with.
-    Inflater(TByteSource& source, const char* first, std::size_t count) : source(source), input(kInputSize) {
+    Inflater(TByteSource& source, const char* first, std::size_t count)
+        : source(source), input(std::max(kInputSize, count)) {
         std::memcpy(input.data(), first, count);
         stream.next_in = reinterpret_cast<Bytef*>(input.data());
         stream.avail_in = static_cast<uInt>(count);

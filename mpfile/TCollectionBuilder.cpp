@@ -1,0 +1,23 @@
+#include "mpfile/TCollectionBuilder.h"
+
+#include <utility>
+
+TCollectionBuilder::TCollectionBuilder(std::int32_t startYear) : startYear(startYear) {}
+
+TMPConsumer::Values TCollectionBuilder::Wanted() const { return Values::Numbers; }
+
+void TCollectionBuilder::OnResolution(double resolution) { patches->SetResolution(resolution); }
+
+void TCollectionBuilder::OnPatch(std::string name, double x, double y) {
+    auto patch = std::make_unique<TPatch>(std::move(name), "", x, y, arena);
+    inLineOrder.push_back(patch.get());
+    patches->AddPatch(patch.release());
+}
+
+void TCollectionBuilder::OnYearsPerBlock(std::int64_t) {}
+
+void TCollectionBuilder::OnBlock(std::size_t patch, const double* numbers, const std::uint8_t*, std::size_t count) {
+    inLineOrder[patch]->SetYears(startYear, numbers, count);
+}
+
+TPatches* TCollectionBuilder::Release() { return patches.release(); }

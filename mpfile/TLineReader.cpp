@@ -1,0 +1,84 @@
+#include "mpfile/TLineReader.h"
+
+#include <utility>
+
+namespace {
+
+// The size of the first chunk and of those after it, and the room in front
+// of a chunk for the unfinished line of the chunk before; a longer line is
+// joined by copying. The first chunk is small, so that a short file is read
+// at once and a damaged one fails at the same point as with small reads.
+constexpr std::size_t kFirstChunkSize = std::size_t{1} << 16;
+constexpr std::size_t kChunkSize = std::size_t{1} << 22;
+constexpr std::size_t kCarry = std::size_t{1} << 16;
+
+}  // namespace
+
+TLineReader::TLineReader(std::istream& in) : source(in), buffer(kCarry + kChunkSize + kTextToDoubleReadAhead) {
+    spare.bytes.resize(buffer.size());
+}
+
+TLineReader::~TLineReader() {
+    // Waits for the helper; an exception it left is of no interest now.
+    if (reading.valid()) reading.wait();
+}
+
+void TLineReader::TakeLine(std::size_t stop, std::string_view& line) {
+    line = LineBetween(buffer.data() + begin, buffer.data() + stop);
+    begin = stop < end ? stop + 1 : end;
+    ++number;
+}
+
+bool TLineReader::NextAfterFill(std::string_view& line) {
+    for (;;) {
+        if (atEnd) {
+            if (begin == end) return false;
+            TakeLine(end, line);
+            return true;
+        }
+        const std::size_t searched = end - begin;  // holds no line feed
+        Fill();
+        const void* feed = std::memchr(buffer.data() + begin + searched, '\n', end - begin - searched);
+        if (feed != nullptr) {
+            TakeLine(static_cast<std::size_t>(static_cast<const char*>(feed) - buffer.data()), line);
+            return true;
+        }
+    }
+}
+
+void TLineReader::Fill() {
+    const std::size_t unread = end - begin;
+    if (!reading.valid()) {
+        // The first chunk is read here, so that the helper never starts on
+        // a stream whose kind is not yet known.
+        std::memmove(buffer.data() + kCarry, buffer.data() + begin, unread);
+        spare.count = source.Read(buffer.data() + kCarry + unread, kFirstChunkSize);
+        begin = kCarry;
+        end = kCarry + unread + spare.count;
+        atEnd = spare.count == 0;
+    } else {
+        reading.get();
+        if (unread <= kCarry) {
+            std::memcpy(spare.bytes.data() + kCarry - unread, buffer.data() + begin, unread);
+            std::swap(buffer, spare.bytes);
+            begin = kCarry - unread;
+        } else {
+            // A line longer than the room in front of a chunk: joined here.
+            std::memmove(buffer.data(), buffer.data() + begin, unread);
+            if (buffer.size() < unread + spare.count + kTextToDoubleReadAhead)
+                buffer.resize(unread + spare.count + kTextToDoubleReadAhead);
+            std::memcpy(buffer.data() + unread, spare.bytes.data() + kCarry, spare.count);
+            begin = 0;
+        }
+        end = begin + unread + spare.count;
+        atEnd = spare.count == 0;
+    }
+    if (!atEnd) ReadAhead();
+}
+
+void TLineReader::ReadAhead() {
+    if (spare.bytes.size() < kCarry + kChunkSize + kTextToDoubleReadAhead)
+        spare.bytes.resize(kCarry + kChunkSize + kTextToDoubleReadAhead);
+    reading = std::async(std::launch::async,
+                         [this] { spare.count = source.Read(spare.bytes.data() + kCarry, kChunkSize); });
+}

@@ -1,0 +1,270 @@
+#include "mpfile/TMPReader.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <limits>
+#include <stdexcept>
+#include <utility>
+
+#include "mpfile/TextToDouble.h"
+
+namespace {
+
+[[noreturn]] void Fail(std::int64_t lineNumber, const std::string& message) {
+    throw std::runtime_error("line " + std::to_string(lineNumber) + ": " + message);
+}
+
+bool Contains(std::string_view line, std::string_view text) { return line.find(text) != std::string_view::npos; }
+
+// Text of the file in double quotes for a message, cut after 60 bytes, with
+// bytes other than printable ASCII written as \xHH.
+std::string Quote(std::string_view text) {
+    constexpr std::size_t kLongest = 60;
+    std::string quoted = "\"";
+    for (const char c : text.substr(0, kLongest)) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte < 0x7f) {
+            quoted += c;
+        } else {
+            constexpr char kHex[] = "0123456789abcdef";
+            quoted += {'\\', 'x', kHex[byte >> 4], kHex[byte & 0xf]};
+        }
+    }
+    return quoted + (text.size() > kLongest ? "...\"" : "\"");
+}
+
+// The resolution: the last blank-separated word of the text before the first
+// 'k' or 'm' of the line, or 0.0 when there is no such word.
+double ReadResolution(std::string_view line) {
+    std::vector<std::string> pieces;
+    TMPParser::Tokenize(std::string(line), pieces, "km");
+    if (pieces.empty()) return 0.0;
+    std::vector<std::string> words;
+    TMPParser::Tokenize(pieces.front(), words, " ");
+    return words.empty() ? 0.0 : TextToDouble(words.back());
+}
+
+// The patch number of a block header: the second piece split at '.' and
+// ' ', converted like atol; 0 (never a patch number) without one.
+long ReadPatchNumber(std::string_view header) {
+    std::vector<std::string> pieces;
+    TMPParser::Tokenize(std::string(header), pieces, ". ");
+    return pieces.size() < 2 ? 0 : std::strtol(pieces[1].c_str(), nullptr, 10);
+}
+
+// The marker that starts the patch section, or nullptr when the line holds
+// none.
+const char* FindPatchSectionMarker(std::string_view line) {
+    for (const char* marker : {".KCH", "Pop", ".DCH"})
+        if (Contains(line, marker)) return marker;
+    return nullptr;
+}
+
+// Converts the word of a year value for TMPConsumer::Values::Numbers;
+// readingAhead: whether kTextToDoubleReadAhead bytes can be read from its
+// start.
+struct ConvertNumber {
+    double operator()(std::string_view word, bool readingAhead) const {
+        return readingAhead ? TextToDoubleReadingAhead(word) : TextToDouble(word);
+    }
+};
+
+// As ConvertNumber, for TMPConsumer::Values::Nonzero: 1 when the value is
+// unequal to 0.0.
+struct ConvertNonzero {
+    std::uint8_t operator()(std::string_view word, bool readingAhead) const {
+        return readingAhead ? IsNonzeroReadingAhead(word) : TextToDouble(word) != 0.0;
+    }
+};
+
+}  // namespace
+
+TMPReader::TMPReader(std::istream& in, std::int32_t startYear, TMPParser::LoadSummary& summary, TMPConsumer& consumer)
+    : lines(in), startYear(startYear), summary(summary), consumer(consumer) {}
+
+void TMPReader::Read() {
+    summary = TMPParser::LoadSummary();
+    bool resolutionFound = false;
+    bool inPatchSection = false;
+    bool patchSectionEnded = false;
+    std::string_view line;
+    while (lines.Next(line)) {
+        if (!resolutionFound && Contains(line, "km")) {
+            consumer.OnResolution(ReadResolution(line));
+            resolutionFound = true;
+        }
+        const char* marker = inPatchSection || patchSectionEnded ? nullptr : FindPatchSectionMarker(line);
+        if (inPatchSection || marker != nullptr) {
+            if (Contains(line, "Migration")) {
+                inPatchSection = false;
+                patchSectionEnded = true;
+            } else {
+                if (marker != nullptr) sectionStart = {lines.Number(), marker, std::string(line)};
+                AddPatchLine(line);
+                inPatchSection = true;
+            }
+        }
+        if (Contains(line, "Pop. ALL")) {
+            summary.populationSection = true;
+            ReadPopulationSection();
+            break;
+        }
+    }
+    summary.lines = lines.Number();
+    summary.compressed = lines.Compressed();
+}
+
+TMPReader::PatchFields TMPReader::ParsePatchLine(const std::string& line) {
+    std::vector<std::string> fields;
+    TMPParser::Tokenize(line, fields, ",");
+    if (fields.size() < 3) throw std::invalid_argument("patch line needs a name, X and Y");
+    return {std::move(fields[0]), TextToDouble(fields[1]), TextToDouble(fields[2])};
+}
+
+void TMPReader::ReadFile(const std::string& path, const std::function<void(std::istream&)>& read) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in.is_open()) throw std::runtime_error(path + ": cannot open: " + std::strerror(errno));
+    try {
+        read(in);
+    } catch (const std::runtime_error& e) {
+        throw std::runtime_error(path + ": " + e.what());
+    }
+}
+
+void TMPReader::AddPatchLine(std::string_view line) {
+    PatchFields patch;
+    try {
+        patch = ParsePatchLine(std::string(line));
+    } catch (const std::invalid_argument& e) {
+        Fail(lines.Number(), std::string(e.what()) + "; the patch section began on line " +
+                                 std::to_string(sectionStart.line) + ", the first line that contains \"" +
+                                 sectionStart.marker + "\" (" + Quote(sectionStart.text) +
+                                 "), and every line up to one that contains \"Migration\" is read as a patch");
+    }
+    const auto [first, added] = patchIndex.emplace(patch.name, patchNames.size());
+    if (!added)
+        Fail(lines.Number(), "patch " + Quote(patch.name) + " appears again (first on line " +
+                                 std::to_string(patchLineNumbers[first->second]) + "); patch names must be unique");
+    patchNames.push_back(patch.name);
+    patchLineNumbers.push_back(lines.Number());
+    consumer.OnPatch(std::move(patch.name), patch.x, patch.y);
+    ++summary.patchLines;
+}
+
+// The value of a year line: its first blank-separated word, given to
+// convert(word, readingAhead). Throws NotANumber when the word starts with
+// nothing that atof would convert, and fails when the line holds no word.
+template <class Convert>
+auto TMPReader::ReadYearValue(std::string_view line, std::int64_t lineNumber, Convert convert) {
+    std::size_t begin = 0;
+    while (begin < line.size() && line[begin] == ' ') ++begin;
+    if (begin == line.size()) Fail(lineNumber, "year line without a value");
+    const std::string_view rest = line.substr(begin);
+    // No number holds a blank, so a word that starts with a digit converts
+    // as the rest of the line does, and the end of the word need not be
+    // sought. Other words may start with white space that atof would skip
+    // together with the blank after it: they are cut at their end.
+    if (rest.front() >= '0' && rest.front() <= '9') return convert(rest, true);
+    const std::string_view word = rest.substr(0, rest.find(' '));
+    if (!StartsWithNumber(word)) throw NotANumber{std::string(word), lineNumber};
+    return convert(word, false);
+}
+
+template <class Value, class Convert>
+std::size_t TMPReader::ReadBlock(std::vector<Value>& values, Convert convert) {
+    Value* value = values.data();
+    return lines.ForNextLines(values.size(), [&value, convert](std::string_view yearLine, std::int64_t lineNumber) {
+        *value++ = ReadYearValue(yearLine, lineNumber, convert);
+    });
+}
+
+void TMPReader::ReadPopulationSection() {
+    aggregateLine = lines.Number();
+    std::string_view line;
+    std::int64_t yearsPerBlock = 0;
+    for (;;) {
+        if (!lines.Next(line)) {
+            if (!patchNames.empty())
+                Fail(lines.Number() + 1,
+                     "end of file before the first population block (no line with \"Pop.\" after \"Pop. ALL\")");
+            return;
+        }
+        if (Contains(line, "Pop.")) break;
+        ++yearsPerBlock;
+    }
+    summary.yearsPerBlock = yearsPerBlock;
+    const std::size_t numPatches = patchNames.size();
+    if (numPatches < 1) return;
+    if (startYear + yearsPerBlock - 1 > std::numeric_limits<std::int32_t>::max())
+        Fail(lines.Number(), std::to_string(yearsPerBlock) + " years from start year " + std::to_string(startYear) +
+                                 " go past the last year " + std::to_string(std::numeric_limits<std::int32_t>::max()));
+    consumer.OnYearsPerBlock(yearsPerBlock);
+
+    const bool numbers = consumer.Wanted() == TMPConsumer::Values::Numbers;
+    std::vector<double> blockNumbers(numbers ? static_cast<std::size_t>(yearsPerBlock) : 0);
+    std::vector<std::uint8_t> blockNonzero(numbers ? 0 : static_cast<std::size_t>(yearsPerBlock));
+    const auto blockSize = static_cast<std::size_t>(yearsPerBlock);
+    std::vector<std::int64_t> blockLines(numPatches, 0);
+    const std::string* previous = nullptr;
+    for (std::size_t block = 0; block < numPatches; ++block) {
+        const std::int64_t headerLine = lines.Number();
+        const std::size_t patch = FindBlockPatch(line, headerLine, blockLines, previous);
+        std::size_t given = 0;
+        try {
+            given = numbers ? ReadBlock(blockNumbers, ConvertNumber()) : ReadBlock(blockNonzero, ConvertNonzero());
+        } catch (const NotANumber& e) {
+            FailOnYearValue(e, patchNames[patch], static_cast<std::size_t>(e.lineNumber - headerLine), headerLine);
+        }
+        if (given < blockSize)
+            Fail(lines.Number() + 1, "end of file in the population block of patch \"" + patchNames[patch] + "\" after " +
+                                         std::to_string(given) + " of " + std::to_string(yearsPerBlock) + " year lines");
+        consumer.OnBlock(patch, numbers ? blockNumbers.data() : nullptr, numbers ? nullptr : blockNonzero.data(),
+                         blockSize);
+        previous = &patchNames[patch];
+        if (!lines.Next(line) && block + 1 < numPatches)
+            Fail(lines.Number() + 1, "end of file after " + std::to_string(block + 1) + " of " +
+                                         std::to_string(numPatches) + " population blocks");
+    }
+}
+
+// The patch that the block header on line headerLine names, after the block
+// of the patch named previous (nullptr for the first block). blockLines[i] is
+// the header line of the block read for patch line i + 1, 0 while none was.
+std::size_t TMPReader::FindBlockPatch(std::string_view header, std::int64_t headerLine,
+                                      std::vector<std::int64_t>& blockLines, const std::string* previous) {
+    const long number = ReadPatchNumber(header);
+    if (number < 1 || static_cast<unsigned long>(number) > patchNames.size()) {
+        std::string message = "block header " + Quote(header) + " names no patch: the file has " +
+                              std::to_string(patchNames.size()) + " patch lines, numbered from 1";
+        if (previous != nullptr && !Contains(header, "Pop."))
+            message += "; a header such as \"Pop. 1\" was expected here, after the " +
+                       std::to_string(summary.yearsPerBlock) + " year lines of the block of patch " + Quote(*previous) +
+                       ", which may have more year lines than the aggregate block";
+        Fail(headerLine, message);
+    }
+    const std::size_t index = static_cast<std::size_t>(number) - 1;
+    if (blockLines[index] != 0)
+        Fail(headerLine, "second population block for patch " + Quote(patchNames[index]) + " (number " +
+                             std::to_string(number) + "; its first block began on line " +
+                             std::to_string(blockLines[index]) + ")");
+    blockLines[index] = headerLine;
+    return index;
+}
+
+// Fails for the value of year line `position` (from 1) of the block of the
+// patch whose header is on line headerLine.
+void TMPReader::FailOnYearValue(const NotANumber& value, const std::string& patch, std::size_t position,
+                                std::int64_t headerLine) const {
+    const std::size_t yearsPerBlock = static_cast<std::size_t>(summary.yearsPerBlock);
+    if (value.word.compare(0, 4, "Pop.") == 0)
+        Fail(value.lineNumber, "the population block of patch " + Quote(patch) + " (line " +
+                                   std::to_string(headerLine) + ") ends after " + std::to_string(position - 1) +
+                                   " year lines, fewer than the " + std::to_string(yearsPerBlock) +
+                                   " lines of the aggregate block after \"Pop. ALL\" (line " +
+                                   std::to_string(aggregateLine) + ")");
+    Fail(value.lineNumber, "population " + Quote(value.word) + " is not a number (year line " +
+                               std::to_string(position) + " of " + std::to_string(yearsPerBlock) +
+                               " in the block of patch " + Quote(patch) + ")");
+}
