@@ -16,7 +16,8 @@ public:
     ~TByteSource();
 
     // Reads up to capacity (at least 2) bytes of the text into the buffer
-    // and returns how many; 0 only at the end of the text. Throws
+    // and returns how many; fewer than capacity only at the end of the
+    // text, and 0 only there. Throws
     // std::runtime_error when the stream fails, or when compressed data are
     // damaged, cut short, or cannot be read in a build without zlib.
     std::size_t Read(char* into, std::size_t capacity);

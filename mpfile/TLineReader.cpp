@@ -14,9 +14,9 @@ constexpr std::size_t kCarry = std::size_t{1} << 16;
 
 }  // namespace
 
-TLineReader::TLineReader(std::istream& in) : source(in), buffer(kCarry + kChunkSize + kTextToDoubleReadAhead) {
-    spare.bytes.resize(buffer.size());
-}
+// The chunk buffers are made full size only when a file needs more than the
+// first chunk, so that reading a small file stays cheap.
+TLineReader::TLineReader(std::istream& in) : source(in), buffer(kCarry + kFirstChunkSize + kTextToDoubleReadAhead) {}
 
 TLineReader::~TLineReader() {
     // Waits for the helper; an exception it left is of no interest now.
@@ -48,16 +48,20 @@ bool TLineReader::NextAfterFill(std::string_view& line) {
 
 void TLineReader::Fill() {
     const std::size_t unread = end - begin;
+    std::size_t count = 0;
+    bool more = false;
     if (!reading.valid()) {
-        // The first chunk is read here, so that the helper never starts on
-        // a stream whose kind is not yet known.
+        // Read here: the first chunk, so that the helper never starts on a
+        // stream whose kind is not yet known, and after a short chunk.
+        const std::size_t size = kCarry + unread + kFirstChunkSize + kTextToDoubleReadAhead;
+        if (buffer.size() < size) buffer.resize(size);
         std::memmove(buffer.data() + kCarry, buffer.data() + begin, unread);
-        spare.count = source.Read(buffer.data() + kCarry + unread, kFirstChunkSize);
+        count = source.Read(buffer.data() + kCarry + unread, kFirstChunkSize);
         begin = kCarry;
-        end = kCarry + unread + spare.count;
-        atEnd = spare.count == 0;
+        more = count == kFirstChunkSize;
     } else {
         reading.get();
+        count = spare.count;
         if (unread <= kCarry) {
             std::memcpy(spare.bytes.data() + kCarry - unread, buffer.data() + begin, unread);
             std::swap(buffer, spare.bytes);
@@ -65,15 +69,17 @@ void TLineReader::Fill() {
         } else {
             // A line longer than the room in front of a chunk: joined here.
             std::memmove(buffer.data(), buffer.data() + begin, unread);
-            if (buffer.size() < unread + spare.count + kTextToDoubleReadAhead)
-                buffer.resize(unread + spare.count + kTextToDoubleReadAhead);
-            std::memcpy(buffer.data() + unread, spare.bytes.data() + kCarry, spare.count);
+            if (buffer.size() < unread + count + kTextToDoubleReadAhead)
+                buffer.resize(unread + count + kTextToDoubleReadAhead);
+            std::memcpy(buffer.data() + unread, spare.bytes.data() + kCarry, count);
             begin = 0;
         }
-        end = begin + unread + spare.count;
-        atEnd = spare.count == 0;
+        more = count == kChunkSize;
     }
-    if (!atEnd) ReadAhead();
+    end = begin + unread + count;
+    atEnd = count == 0;
+    // A chunk shorter than asked for ends the text.
+    if (more) ReadAhead();
 }
 
 void TLineReader::ReadAhead() {
