@@ -3,6 +3,7 @@
 report (bench/report.awk) on synthetic MP files of several sizes.
 
 usage: compare.py [--runs N] [--sizes PxT,...] [--dir DIR] [--quorvane PATH] [--gzip]
+                  [--load PATH[,PATH]]
 
 Each file is written once by make_mp.py (kept in DIR for later runs) and read
 once before timing so that the page cache is warm. Every run times the three
@@ -11,7 +12,10 @@ run and the median over the runs is printed, which keeps the figures steady
 on a shared, noisy machine. Peak memory is the peak resident set size of the
 quorvane process divided by the number of population values in the file.
 With --gzip, each file is also compressed once (gzip -6) and the report on
-the compressed file is timed against `zcat FILE > /dev/null`.
+the compressed file is timed against `zcat FILE > /dev/null`. With --load,
+each loader given (quorvane_load of the bench build, which loads the file
+into a collection with LoadMP; two builds of it for a side-by-side ratio)
+is timed in the same runs, with its peak memory per value.
 """
 
 import argparse
@@ -60,6 +64,7 @@ def main():
     parser.add_argument("--dir", default="/tmp/quorvane-bench")
     parser.add_argument("--quorvane", default=os.path.join(HERE, "..", "build", "default", "quorvane"))
     parser.add_argument("--gzip", action="store_true", help="also time the report on gzip-compressed files")
+    parser.add_argument("--load", default="", help="comma-separated quorvane_load builds to time as well")
     args = parser.parse_args()
     os.makedirs(args.dir, exist_ok=True)
     out = {name: os.path.join(args.dir, name + ".out") for name in ("quorvane", "awk", "wc", "quorvane.gz", "zcat")}
@@ -83,14 +88,21 @@ def main():
                 os.replace(compressed + ".part", compressed)
             commands["quorvane.gz"] = [args.quorvane, compressed, START_YEAR, DELIMITER]
             commands["zcat"] = ["zcat", compressed]
+        loaders = [loader for loader in args.load.split(",") if loader]
+        for n, loader in enumerate(loaders):
+            commands[f"load{n}"] = [loader, path]
+            out[f"load{n}"] = os.devnull
         times = {name: [] for name in commands}
         rss = []
+        load_rss = {f"load{n}": [] for n in range(len(loaders))}
         for _ in range(args.runs):
             for name, command in commands.items():
                 seconds, peak = run(command, out[name])
                 times[name].append(seconds)
                 if name == "quorvane":
                     rss.append(peak)
+                if name in load_rss:
+                    load_rss[name].append(peak)
         with open(out["quorvane"], "rb") as q, open(out["awk"], "rb") as a:
             report = q.read()
             if report != a.read():
@@ -110,6 +122,10 @@ def main():
             "q/wc": statistics.median(q / w for q, w in zip(times["quorvane"], times["wc"])),
             "bytes/value": max(rss) / values,
             "ns/value": statistics.median(times["quorvane"]) / values * 1e9,
+            "loads": [(loaders[n], statistics.median(times[f"load{n}"]),
+                       statistics.median(l / w for l, w in zip(times[f"load{n}"], times["wc"])),
+                       statistics.median(l / f for l, f in zip(times[f"load{n}"], times["load0"])),
+                       max(load_rss[f"load{n}"]) / values) for n in range(len(loaders))],
             "gz/zcat": statistics.median(g / z for g, z in zip(times["quorvane.gz"], times["zcat"])) if args.gzip else None,
         })
 
@@ -122,6 +138,10 @@ def main():
     if args.gzip:
         for r in rows:
             print(f"compressed {r['size']}: quorvane / zcat {r['gz/zcat']:.2f}")
+    for r in rows:
+        for loader, seconds, per_wc, per_first, per_value in r["loads"]:
+            print(f"load {r['size']} by {loader}: {seconds:.3f} s, {per_wc:.1f}x wc -l, "
+                  f"{per_first:.2f}x the first loader, {per_value:.1f} B/value")
     if len(rows) > 1:
         print(f"\ncost per value, {rows[-1]['size']} over {rows[0]['size']}: "
               f"{rows[-1]['ns/value'] / rows[0]['ns/value']:.2f}x")

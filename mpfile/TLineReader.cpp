@@ -16,7 +16,7 @@ constexpr std::size_t kCarry = std::size_t{1} << 16;
 
 // The chunk buffers are made full size only when a file needs more than the
 // first chunk, so that reading a small file stays cheap.
-TLineReader::TLineReader(std::istream& in) : source(in), buffer(kCarry + kFirstChunkSize + kTextToDoubleReadAhead) {}
+TLineReader::TLineReader(std::istream& in) : source(in), buffer(kCarry + kFirstChunkSize + kPadding) {}
 
 TLineReader::~TLineReader() {
     // Waits for the helper; an exception it left is of no interest now.
@@ -53,7 +53,7 @@ void TLineReader::Fill() {
     if (!reading.valid()) {
         // Read here: the first chunk, so that the helper never starts on a
         // stream whose kind is not yet known, and after a short chunk.
-        const std::size_t size = kCarry + unread + kFirstChunkSize + kTextToDoubleReadAhead;
+        const std::size_t size = kCarry + unread + kFirstChunkSize + kPadding;
         if (buffer.size() < size) buffer.resize(size);
         std::memmove(buffer.data() + kCarry, buffer.data() + begin, unread);
         count = source.Read(buffer.data() + kCarry + unread, kFirstChunkSize);
@@ -69,8 +69,8 @@ void TLineReader::Fill() {
         } else {
             // A line longer than the room in front of a chunk: joined here.
             std::memmove(buffer.data(), buffer.data() + begin, unread);
-            if (buffer.size() < unread + count + kTextToDoubleReadAhead)
-                buffer.resize(unread + count + kTextToDoubleReadAhead);
+            if (buffer.size() < unread + count + kPadding)
+                buffer.resize(unread + count + kPadding);
             std::memcpy(buffer.data() + unread, spare.bytes.data() + kCarry, count);
             begin = 0;
         }
@@ -83,8 +83,8 @@ void TLineReader::Fill() {
 }
 
 void TLineReader::ReadAhead() {
-    if (spare.bytes.size() < kCarry + kChunkSize + kTextToDoubleReadAhead)
-        spare.bytes.resize(kCarry + kChunkSize + kTextToDoubleReadAhead);
+    if (spare.bytes.size() < kCarry + kChunkSize + kPadding)
+        spare.bytes.resize(kCarry + kChunkSize + kPadding);
     reading = std::async(std::launch::async,
                          [this] { spare.count = source.Read(spare.bytes.data() + kCarry, kChunkSize); });
 }

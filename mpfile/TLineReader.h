@@ -8,6 +8,10 @@
 #include <string_view>
 #include <vector>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "mpfile/TByteSource.h"
 #include "mpfile/TextToDouble.h"
 
@@ -45,10 +49,10 @@ public:
             const char* const last = buffer.data() + end;
             std::int64_t lineNumber = number;
             for (; given < count; ++given) {
-                const void* feed = std::memchr(first, '\n', static_cast<std::size_t>(last - first));
+                const char* const feed = FindLineFeed(first, last);
                 if (feed == nullptr) break;
-                each(LineBetween(first, static_cast<const char*>(feed)), ++lineNumber);
-                first = static_cast<const char*>(feed) + 1;
+                each(LineBetween(first, feed), ++lineNumber);
+                first = feed + 1;
             }
             begin = static_cast<std::size_t>(first - buffer.data());
             number = lineNumber;
@@ -66,12 +70,38 @@ public:
     bool Compressed() const { return source.Compressed(); }
 
 private:
+    // The bytes after the text in the buffer, which can be read but play no
+    // part.
+    static constexpr std::size_t kPadding = 32;
+    static_assert(kPadding >= kTextToDoubleReadAhead, "a number is read ahead from the start of a line");
+
     // A chunk read ahead: its bytes start at offset kCarry of its buffer,
     // so that the unfinished line of the chunk before can go in front.
     struct Chunk {
         std::vector<char> bytes;
         std::size_t count = 0;
     };
+
+    // The first line feed from first up to last, or nullptr. Lines of model
+    // results are short: the kPadding bytes at first, which can be read
+    // whatever is left of the buffer, are searched at once, and memchr goes
+    // on from there.
+    static const char* FindLineFeed(const char* first, const char* last) {
+        const auto left = static_cast<std::size_t>(last - first);
+#ifdef __SSE2__
+        const __m128i feed = _mm_set1_epi8('\n');
+        const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(first));
+        const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(first + 16));
+        auto feeds = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(low, feed))) |
+                     static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(high, feed))) << 16;
+        if (left < kPadding) feeds &= (std::uint32_t{1} << left) - 1;
+        if (feeds != 0) return first + __builtin_ctz(feeds);
+        if (left <= kPadding) return nullptr;
+        return static_cast<const char*>(std::memchr(first + kPadding, '\n', left - kPadding));
+#else
+        return static_cast<const char*>(std::memchr(first, '\n', left));
+#endif
+    }
 
     // The text from first up to stop, without a carriage return at its end.
     static std::string_view LineBetween(const char* first, const char* stop) {
