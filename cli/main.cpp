@@ -21,6 +21,10 @@
 #if defined(_WIN32)
 #include <fcntl.h>
 #include <io.h>
+#ifndef NOMINMAX
+#define NOMINMAX  // std::numeric_limits<...>::min and max stay callable
+#endif
+#define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 #endif
 
