@@ -4,11 +4,13 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <limits>
 #include <memory>
 #include <stdexcept>
 #include <string_view>
+#include <system_error>
 #include <utility>
 
 #include "model/TValueArena.h"
@@ -404,8 +406,21 @@ TPatches* TMPParser::LoadMP(std::istream& in, std::int32_t startYear, LoadSummar
 }
 
 TPatches* TMPParser::LoadMP(std::string path, std::int32_t startYear, LoadSummary& summary) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in.is_open()) throw std::runtime_error(path + ": cannot open: " + std::strerror(errno));
+    // The path is UTF-8: Windows opens it in UTF-16, other systems take its
+    // bytes as they are.
+    const std::filesystem::path file = std::filesystem::u8path(path);
+    std::ifstream in(file, std::ios::binary);
+    if (!in.is_open()) {
+        const int error = errno;
+#if defined(_WIN32)
+        // Windows refuses to open a folder, where other systems fail at its
+        // first read: the message is the same on both.
+        std::error_code ignored;
+        if (std::filesystem::is_directory(file, ignored))
+            throw std::runtime_error(path + ": cannot read: " + std::strerror(EISDIR));
+#endif
+        throw std::runtime_error(path + ": cannot open: " + std::strerror(error));
+    }
     try {
         return LoadMP(in, startYear, summary);
     } catch (const std::runtime_error& e) {
