@@ -15,6 +15,17 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#if defined(_WIN32)
+#include <fcntl.h>
+#include <io.h>
+#ifndef NOMINMAX
+#define NOMINMAX  // std::numeric_limits<...>::min and max stay callable
+#endif
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#endif
 
 #include "analysis/TOccupancyReport.h"
 #include "mpfile/TMPParser.h"
@@ -121,11 +132,11 @@ std::string MakeReport(const std::string& path, std::int32_t startYear, const st
     return report;
 }
 
-}  // namespace
-
-int main(int argc, char* argv[]) {
-    if (argc == 2) {
-        const std::string_view option = argv[1];
+// Runs the command on its arguments (without the program's name), given
+// in UTF-8 on Windows and as they come elsewhere.
+int Run(const std::vector<std::string>& args) {
+    if (args.size() == 1) {
+        const std::string_view option = args[0];
         if (option == "--help" || option == "-h") {
             std::cout << kHelp;
             return std::cout.flush() ? 0 : 2;
@@ -135,13 +146,13 @@ int main(int argc, char* argv[]) {
             return std::cout.flush() ? 0 : 2;
         }
     }
-    if (argc != 4) {
+    if (args.size() != 3) {
         std::cerr << kUsage;
         return 1;
     }
     try {
-        const std::int32_t startYear = ParseStartYear(argv[2]);
-        const std::string report = MakeReport(argv[1], startYear, argv[3]);
+        const std::int32_t startYear = ParseStartYear(args[1]);
+        const std::string report = MakeReport(args[0], startYear, args[2]);
         errno = 0;
         std::cout << report << std::flush;
         if (!std::cout)
@@ -159,3 +170,62 @@ int main(int argc, char* argv[]) {
     }
     return 0;
 }
+
+#if defined(_WIN32)
+
+// The UTF-8 form of UTF-16 text; an unpaired surrogate becomes U+FFFD.
+std::string ToUtf8(std::wstring_view text) {
+    if (text.empty()) return {};
+    const int size = static_cast<int>(text.size());
+    const int bytes = WideCharToMultiByte(CP_UTF8, 0, text.data(), size, nullptr, 0, nullptr, nullptr);
+    std::string utf8(static_cast<std::size_t>(bytes), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), size, utf8.data(), bytes, nullptr, nullptr);
+    return utf8;
+}
+
+// While it lives, a console that standard output or standard error writes
+// to shows the command's UTF-8 text (paths in messages) as UTF-8; the
+// console's own code page is given back at the end.
+class ConsoleInUtf8 {
+public:
+    ConsoleInUtf8() : previous(GetConsoleOutputCP()) {
+        DWORD mode = 0;
+        if (GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) || GetConsoleMode(GetStdHandle(STD_ERROR_HANDLE), &mode))
+            changed = SetConsoleOutputCP(CP_UTF8) != 0;
+    }
+    ~ConsoleInUtf8() {
+        if (changed) SetConsoleOutputCP(previous);
+    }
+    ConsoleInUtf8(const ConsoleInUtf8&) = delete;
+    ConsoleInUtf8& operator=(const ConsoleInUtf8&) = delete;
+
+private:
+    UINT previous;
+    bool changed = false;
+};
+
+#endif
+
+}  // namespace
+
+#if defined(_WIN32)
+
+// Windows hands over the arguments in UTF-16, so that every path arrives
+// whatever the code page; the library takes paths in UTF-8. The standard
+// streams carry bytes unchanged: the MP file as it is, and the report and
+// messages with the same line feeds as on every other system.
+int wmain(int argc, wchar_t* argv[]) {
+    _setmode(_fileno(stdin), _O_BINARY);
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
+    const ConsoleInUtf8 console;
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i) args.push_back(ToUtf8(argv[i]));
+    return Run(args);
+}
+
+#else
+
+int main(int argc, char* argv[]) { return Run(std::vector<std::string>(argv + 1, argv + argc)); }
+
+#endif

@@ -33,10 +33,23 @@ inline Split FastTwoSum(double a, double b) {
 
 inline Split TwoDiff(double a, double b) { return TwoSum(a, -b); }
 
-// a * b = sum + error exactly, sum being the rounded product.
+// a = sum + error exactly, each part with at most 26 significant bits
+// (Veltkamp's splitting), so that products of parts are exact.
+inline Split Halves(double a) {
+    const double scaled = 134217729.0 * a;  // 2^27 + 1
+    const double high = scaled - (scaled - a);
+    return {high, a - high};
+}
+
+// a * b = sum + error exactly, sum being the rounded product (Dekker's
+// product: plain multiplications, as std::fma is not exact on every C
+// library).
 inline Split TwoProduct(double a, double b) {
     const double product = a * b;
-    return {product, std::fma(a, b, -product)};
+    const Split x = Halves(a);
+    const Split y = Halves(b);
+    const double error = ((x.sum * y.sum - product) + x.sum * y.error + x.error * y.sum) + x.error * y.error;
+    return {product, error};
 }
 
 namespace detail {

@@ -10,6 +10,9 @@
 #if defined(__linux__)
 #include <sys/mman.h>
 #endif
+#if defined(_WIN32)
+#include <malloc.h>
+#endif
 
 // Under AddressSanitizer, memory of a block that no live array holds is
 // poisoned, so that reading or writing past an array is caught as it would
@@ -38,6 +41,25 @@ constexpr std::size_t kAlignment = 64;
 constexpr std::size_t kMapAfter = std::size_t{4} << 20;
 constexpr std::size_t kMapAhead = std::size_t{8} << 20;
 
+// Memory of the size, a multiple of the alignment, aligned to it; null when
+// there is none. Windows's C library has no aligned_alloc, and its aligned
+// memory must be freed with its own call.
+void* AlignedAllocate(std::size_t alignment, std::size_t size) {
+#if defined(_WIN32)
+    return _aligned_malloc(size, alignment);
+#else
+    return std::aligned_alloc(alignment, size);
+#endif
+}
+
+void AlignedFree(void* memory) {
+#if defined(_WIN32)
+    _aligned_free(memory);
+#else
+    std::free(memory);
+#endif
+}
+
 }  // namespace
 
 // A block of memory and the arrays carved from it; used bytes are never
@@ -57,7 +79,7 @@ TValueArena::~TValueArena() {
     WaitForMapping();
     for (const Block& block : blocks) {
         ASAN_UNPOISON_MEMORY_REGION(block.begin, block.size);
-        std::free(block.begin);
+        AlignedFree(block.begin);
     }
 }
 
@@ -67,7 +89,7 @@ void TValueArena::Release(void* memory, std::size_t) { ::operator delete(memory)
 
 TValueArena::Block& TValueArena::AddBlock(std::size_t size) {
     blocks.reserve(blocks.size() + 1);
-    void* memory = std::aligned_alloc(kHugePage, size);
+    void* memory = AlignedAllocate(kHugePage, size);
     if (memory == nullptr) throw std::bad_alloc();
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
     madvise(memory, size, MADV_HUGEPAGE);  // a hint; without it the block works the same
@@ -139,7 +161,7 @@ void TValueArena::ReleaseArray(void* memory, std::size_t bytes) {
         if (--block.arrays > 0) return;
         ASAN_UNPOISON_MEMORY_REGION(block.begin, block.size);
         WaitForMapping();
-        std::free(block.begin);
+        AlignedFree(block.begin);
         blocks.erase(blocks.begin() + static_cast<std::ptrdiff_t>(i));
         return;
     }

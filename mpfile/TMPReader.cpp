@@ -3,9 +3,11 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <limits>
 #include <stdexcept>
+#include <system_error>
 #include <utility>
 
 #include "mpfile/TextToDouble.h"
@@ -124,8 +126,21 @@ TMPReader::PatchFields TMPReader::ParsePatchLine(const std::string& line) {
 }
 
 void TMPReader::ReadFile(const std::string& path, const std::function<void(std::istream&)>& read) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in.is_open()) throw std::runtime_error(path + ": cannot open: " + std::strerror(errno));
+    // The path is UTF-8: Windows opens it in UTF-16, other systems take its
+    // bytes as they are.
+    const std::filesystem::path file = std::filesystem::u8path(path);
+    std::ifstream in(file, std::ios::binary);
+    if (!in.is_open()) {
+        const int error = errno;
+#if defined(_WIN32)
+        // Windows refuses to open a folder, where other systems fail at its
+        // first read: the message is the same on both.
+        std::error_code ignored;
+        if (std::filesystem::is_directory(file, ignored))
+            throw std::runtime_error(path + ": cannot read: " + std::strerror(EISDIR));
+#endif
+        throw std::runtime_error(path + ": cannot open: " + std::strerror(error));
+    }
     try {
         read(in);
     } catch (const std::runtime_error& e) {

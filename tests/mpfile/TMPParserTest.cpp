@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -277,6 +278,17 @@ TEST(LoadMP, PathFormNamesThePath) {
     std::remove(path.c_str());
     EXPECT_THROW(TMPParser::LoadMP(path, 2000), std::runtime_error);
     EXPECT_THROW(TMPParser::LoadMP(dir, 2000), std::runtime_error);
+}
+
+// The path form takes UTF-8 paths, on Windows too.
+TEST(LoadMP, PathFormTakesUtf8) {
+    const std::string folder = ::testing::TempDir() + "quorvane_Donn\xc3\xa9" "es_" + std::to_string(getpid());  // Données
+    const std::string path = folder + "/\xcf\x80\xce\xbb\xce\xb7\xce\xb8\xcf\x85\xcf\x83\xce\xbc\xcf\x8c\xcf\x82.mp";  // πληθυσμός.mp
+    std::filesystem::create_directory(std::filesystem::u8path(folder));
+    std::ofstream(std::filesystem::u8path(path), std::ios::binary) << "A,1,2.KCH\nMigration\nPop. ALL\n1\nPop. 1\n7\n";
+    const std::unique_ptr<TPatches> patches(TMPParser::LoadMP(path, 2000));
+    EXPECT_EQ(patches->GetPatch("A")->GetYear(2000), 7.0);
+    std::filesystem::remove_all(std::filesystem::u8path(folder));
 }
 
 // A stream that fails before reaching its end ends the load.
