@@ -9,11 +9,13 @@
 #include <vector>
 
 #include "analysis/detail/Helpers.h"
+#include "analysis/detail/Margin.h"
 #include "analysis/detail/PlainCentre.h"
 #include "analysis/detail/WeightedCentre.h"
 
 using analysis_detail::IsOccupied;
 using analysis_detail::MakeCentreTrack;
+using analysis_detail::Margin;
 using analysis_detail::PlainCentre;
 using analysis_detail::WeightedCentre;
 
@@ -82,3 +84,7 @@ TPoint* TCentroidTools::WeightedMeans(TPatches* patches, std::int32_t year) {
 TCentroids* TCentroidTools::Means(TPatches* patches) { return MakeTrackOfHolders<PlainCentre>(patches); }
 
 TCentroids* TCentroidTools::WeightedMeans(TPatches* patches) { return MakeTrackOfHolders<WeightedCentre>(patches); }
+
+TCentroids* TCentroidTools::GetLowerMargins(TPatches* patches) { return MakeTrackOfHolders<Margin<false>>(patches); }
+
+TCentroids* TCentroidTools::GetUpperMargins(TPatches* patches) { return MakeTrackOfHolders<Margin<true>>(patches); }
