@@ -39,6 +39,9 @@ public:
     // The sum of every population held for the year, of any sign, summed in
     // name order; 0.0 when no patch holds the year.
     static double SumPopulations(TPatches* patches, std::int32_t year);
+    // SumPopulations for every year of MakeYearList, in its order, in one
+    // pass over the values, each year summed in name order as above.
+    static std::vector<double> SumPopulations(TPatches* patches);
 
     // A new point at the plain centre of the patches occupied in the year
     // (population > 0.0), summed in name order; NaN, NaN when none is. The

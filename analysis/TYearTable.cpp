@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <future>
 #include <limits>
 #include <memory>
 #include <stdexcept>
@@ -9,6 +10,10 @@
 
 #include "analysis/TCentroidTools.h"
 #include "analysis/TNumberText.h"
+#include "analysis/detail/Helpers.h"
+#include "analysis/detail/Margin.h"
+#include "analysis/detail/PlainCentre.h"
+#include "analysis/detail/WeightedCentre.h"
 #include "model/TCentroids.h"
 
 namespace {
@@ -103,28 +108,46 @@ TYearTable::Table TYearTable::Make(TPatches* source, const Options& options) {
         add(stem + "_y" + suffix, Unit::Length, std::move(ys));
     };
 
+    // The home ranges take the longest: they are measured on a second
+    // thread meanwhile. The futures wait for it when they are destroyed, so
+    // it has ended when Make returns or throws.
+    std::future<std::vector<double>> areas =
+        std::async(std::launch::async, [patches] { return TCentroidTools::GetMCPAreas(patches); });
+    std::future<std::vector<double>> percentAreas;
+    if (options.mcpPercent)
+        percentAreas = std::async(std::launch::async, [patches, percent = *options.mcpPercent] {
+            return TCentroidTools::GetMCPPercentAreas(patches, percent);
+        });
+
     const double count = patches->GetNumPatches();
     std::vector<double> occupied;
     std::vector<double> share;
-    std::vector<double> totals;
     for (const std::int32_t nonzero : TCentroidTools::CountNonzeroPatches(patches, years)) {
         occupied.push_back(nonzero);
         share.push_back(nonzero / count);
     }
-    for (const std::int32_t year : years) totals.push_back(TCentroidTools::SumPopulations(patches, year));
     add("patches", Unit::None, std::vector<double>(years.size(), count));
     add("occupied", Unit::None, std::move(occupied));
     add("occupied_share", Unit::None, std::move(share));
-    add("total_population", Unit::None, std::move(totals));
+    add("total_population", Unit::None, TCentroidTools::SumPopulations(patches));
 
+    // The tracks of Means, WeightedMeans, GetLowerMargins and
+    // GetUpperMargins, built as those build them, in one pass over the
+    // values instead of four.
+    namespace detail = analysis_detail;
+    std::vector<detail::PlainCentre> plain(years.size());
+    std::vector<detail::WeightedCentre> weighted(years.size());
+    std::vector<detail::Margin<false>> lowest(years.size());
+    std::vector<detail::Margin<true>> highest(years.size());
+    detail::AddHeldValues(patches, years, plain, weighted, lowest, highest);
     std::vector<NamedTrack> tracks;
-    tracks.push_back({"centre", std::unique_ptr<TCentroids>(TCentroidTools::Means(patches))});
-    tracks.push_back({"weighted_centre", std::unique_ptr<TCentroids>(TCentroidTools::WeightedMeans(patches))});
+    tracks.push_back({"centre", std::unique_ptr<TCentroids>(detail::MakeResultTrack(years, plain))});
+    tracks.push_back({"weighted_centre", std::unique_ptr<TCentroids>(detail::MakeResultTrack(years, weighted))});
     for (const NamedTrack& centre : tracks) addTrack(centre.stem, "", *centre.track);
-    add("mcp_area", Unit::Area, TCentroidTools::GetMCPAreas(patches));
+    add("mcp_area", Unit::Area, areas.get());
     {
-        const std::unique_ptr<TCentroids> lower(TCentroidTools::GetLowerMargins(patches));
-        const std::unique_ptr<TCentroids> upper(TCentroidTools::GetUpperMargins(patches));
+        const std::unique_ptr<TCentroids> lower(detail::MakeResultTrack(years, lowest));
+        const std::unique_ptr<TCentroids> upper(detail::MakeResultTrack(years, highest));
         auto [minX, minY] = Coordinates(*lower, years);
         auto [maxX, maxY] = Coordinates(*upper, years);
         add("min_x", Unit::Length, std::move(minX));
@@ -176,7 +199,6 @@ TYearTable::Table TYearTable::Make(TPatches* source, const Options& options) {
     }
 
     if (options.mcpPercent)
-        add("mcp_" + TNumberText::Shortest(*options.mcpPercent) + "_area", Unit::Area,
-            TCentroidTools::GetMCPPercentAreas(patches, *options.mcpPercent));
+        add("mcp_" + TNumberText::Shortest(*options.mcpPercent) + "_area", Unit::Area, percentAreas.get());
     return table;
 }

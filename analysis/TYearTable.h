@@ -13,7 +13,8 @@
 // reference year and a percentage home range. Every column comes from the
 // operations of TCentroidTools. Static members only; Make only reads the
 // collection, so it may run at once from several threads, on one
-// collection too, while no thread changes it.
+// collection too, while no thread changes it. Make measures the home ranges
+// on a thread of its own, which has ended when Make returns or throws.
 class TYearTable {
 public:
     TYearTable() = delete;

@@ -2,30 +2,37 @@
 
 #include <limits>
 
-#include "model/TPatch.h"
 #include "model/TPoint.h"
 
 namespace analysis_detail {
 
 // A range margin: the smallest (Upper false) or largest (Upper true) X and Y
-// of the patches added with a population greater than 0.0; NaN, NaN when
-// there are none.
+// of the patch locations added with a population greater than 0.0; NaN, NaN
+// when there are none.
 template <bool Upper>
 class Margin {
 public:
-    void Add(const TPatch* patch, double population) {
-        if (!(population > 0.0)) return;
-        if (!any || Beyond(patch->GetX(), x)) x = patch->GetX();
-        if (!any || Beyond(patch->GetY(), y)) y = patch->GetY();
-        any = true;
+    // Without a branch on the population, as occupancy is hard to predict.
+    // A NaN location moves no margin.
+    void Add(double locationX, double locationY, double population) {
+        const bool occupied = population > 0.0;
+        const double movedX = Beyond(locationX, x) ? locationX : x;
+        const double movedY = Beyond(locationY, y) ? locationY : y;
+        x = occupied ? movedX : x;
+        y = occupied ? movedY : y;
+        any = any || occupied;
     }
-    TPoint* Result() const { return new TPoint(x, y); }
+    TPoint* Result() const {
+        const double none = std::numeric_limits<double>::quiet_NaN();
+        return any ? new TPoint(x, y) : new TPoint(none, none);
+    }
 
 private:
     static bool Beyond(double value, double margin) { return Upper ? value > margin : value < margin; }
 
-    double x = std::numeric_limits<double>::quiet_NaN();
-    double y = std::numeric_limits<double>::quiet_NaN();
+    // Start beyond every location, so that the first occupied one moves it.
+    double x = Upper ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
+    double y = Upper ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
     bool any = false;
 };
 

@@ -173,3 +173,14 @@ TEST(Centres, MarginsMatchAWalkOverEachYear) {
     const std::unique_ptr<TCentroids> upper(TCentroidTools::GetUpperMargins(patches.get()));
     ExpectTrack(*upper, highs);
 }
+
+TEST(Centres, SeriesOfTotalsMatchesEachYearsSum) {
+    const std::unique_ptr<TPatches> patches = MakePatches(RandomPatchData(7));
+    const std::vector<double> totals = TCentroidTools::SumPopulations(patches.get());
+    ASSERT_EQ(totals.size(), 30u);
+    for (std::int32_t year = 10; year < 40; ++year)
+        EXPECT_EQ(totals[static_cast<std::size_t>(year - 10)], TCentroidTools::SumPopulations(patches.get(), year))
+            << year;
+    TPatches empty;
+    EXPECT_TRUE(TCentroidTools::SumPopulations(&empty).empty());
+}
