@@ -108,14 +108,16 @@ TYearTable::Table TYearTable::Make(TPatches* source, const Options& options) {
         add(stem + "_y" + suffix, Unit::Length, std::move(ys));
     };
 
-    // The home ranges take the longest: they are measured on a second
-    // thread meanwhile. The futures wait for it when they are destroyed, so
-    // it has ended when Make returns or throws.
+    // The home ranges take the longest: on request they are measured on a
+    // second thread meanwhile, else when they are asked for. The futures
+    // wait for the thread when they are destroyed, so it has ended when
+    // Make returns or throws.
+    const std::launch policy = options.homeRangeThread ? std::launch::async : std::launch::deferred;
     std::future<std::vector<double>> areas =
-        std::async(std::launch::async, [patches] { return TCentroidTools::GetMCPAreas(patches); });
+        std::async(policy, [patches] { return TCentroidTools::GetMCPAreas(patches); });
     std::future<std::vector<double>> percentAreas;
     if (options.mcpPercent)
-        percentAreas = std::async(std::launch::async, [patches, percent = *options.mcpPercent] {
+        percentAreas = std::async(policy, [patches, percent = *options.mcpPercent] {
             return TCentroidTools::GetMCPPercentAreas(patches, percent);
         });
 

@@ -224,6 +224,8 @@ int main(int argc, char* argv[]) {
     for (const std::string& text : smoothings) options.smoothings.push_back(TOptionText::ParseSmoothing(text));
     if (app.count("--shift-from") > 0) options.shiftFrom = shiftFrom;
     if (app.count("--mcp-percent") > 0) options.mcpPercent = mcpPercent;
+    // A thread that no file needs measures a file's home ranges meanwhile.
+    options.homeRangeThread = files.size() < jobs;
     const char separator = delimiter == "tab" ? '\t' : delimiter[0];
 
     std::uint64_t totalBytes = 0;

@@ -65,3 +65,21 @@ TEST(YearTable, ShiftYearMustBeAYearOfTheCollection) {
     EXPECT_TRUE(empty.years.empty());
     EXPECT_EQ(empty.columns.front(), std::vector<double>{});
 }
+
+// Named ConcurrentUse so that the tsan preset runs it.
+TEST(ConcurrentUse, YearTableWithAHomeRangeThreadIsTheSame) {
+    const std::unique_ptr<TPatches> patches = MakePatches(RandomPatchData(9));
+    TYearTable::Options options;
+    options.mcpPercent = 50;
+    const TYearTable::Table alone = TYearTable::Make(patches.get(), options);
+    options.homeRangeThread = true;
+    const TYearTable::Table threaded = TYearTable::Make(patches.get(), options);
+    EXPECT_EQ(threaded.names, alone.names);
+    ASSERT_EQ(threaded.columns.size(), alone.columns.size());
+    for (std::size_t i = 0; i < alone.columns.size(); ++i)
+        for (std::size_t row = 0; row < alone.years.size(); ++row) {
+            const double a = alone.columns[i][row];
+            const double b = threaded.columns[i][row];
+            EXPECT_TRUE(a == b || (a != a && b != b)) << alone.names[i] << " row " << row;
+        }
+}
