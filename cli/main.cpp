@@ -29,8 +29,8 @@
 #endif
 
 #include "analysis/TOccupancyReport.h"
+#include "cli/TResultsLoader.h"
 #include "model/TPatches.h"
-#include "mpfile/TMPParser.h"
 
 namespace {
 
@@ -112,28 +112,6 @@ std::int32_t ParseStartYear(std::string_view text) {
     return static_cast<std::int32_t>(year);
 }
 
-// Loads the file, or standard input for "-"; throws when it holds no
-// population results.
-std::unique_ptr<TPatches> LoadResults(const std::string& path, std::int32_t startYear) {
-    TMPParser::LoadSummary summary;
-    std::unique_ptr<TPatches> patches;
-    const std::string name = path == "-" ? "standard input" : path;
-    if (path == "-") {
-        try {
-            patches.reset(TMPParser::LoadMP(std::cin, startYear, summary));
-        } catch (const std::runtime_error& e) {
-            throw std::runtime_error(name + ": " + e.what());
-        }
-    } else {
-        patches.reset(TMPParser::LoadMP(path, startYear, summary));
-    }
-    if (summary.lines == 0) throw std::runtime_error(name + ": the file is empty");
-    if (!summary.populationSection)
-        throw std::runtime_error(name + ": no population results found: no line contains \"Pop. ALL\"; give the MP file "
-                                        "of a model that has been run, complete with its results");
-    return patches;
-}
-
 // Runs the command on its arguments (without the program's name), given
 // in UTF-8 on Windows and as they come elsewhere.
 int Run(const std::vector<std::string>& args) {
@@ -154,7 +132,7 @@ int Run(const std::vector<std::string>& args) {
     }
     try {
         const std::int32_t startYear = ParseStartYear(args[1]);
-        std::unique_ptr<TPatches> patches = LoadResults(args[0], startYear);
+        std::unique_ptr<TPatches> patches = TResultsLoader::Load(args[0], startYear);
         const std::string report = TOccupancyReport::Make(patches.get(), args[2]);
         patches.reset();
         errno = 0;
