@@ -9,11 +9,14 @@
 #include <vector>
 
 #include "analysis/detail/Helpers.h"
+#include "analysis/detail/Margin.h"
 #include "analysis/detail/PlainCentre.h"
 #include "analysis/detail/WeightedCentre.h"
 
 using analysis_detail::IsOccupied;
-using analysis_detail::MakeCentreTrack;
+using analysis_detail::AddHeldValues;
+using analysis_detail::MakeResultTrack;
+using analysis_detail::Margin;
 using analysis_detail::PlainCentre;
 using analysis_detail::WeightedCentre;
 
@@ -43,13 +46,8 @@ template <class Centre>
 TCentroids* MakeTrackOfHolders(TPatches* patches) {
     const std::vector<std::int32_t> years = TCentroidTools::MakeYearList(patches);
     std::vector<Centre> centres(years.size());
-    const std::int64_t first = years.empty() ? 0 : years.front();
-    patches->ForEachPatch([&](const TPatch* patch) {
-        patch->ForEachYear([&](std::int32_t year, double population) {
-            centres[static_cast<std::size_t>(year - first)].Add(patch, population);
-        });
-    });
-    return MakeCentreTrack(years, [&](std::int32_t year) { return centres[static_cast<std::size_t>(year - first)].Result(); });
+    AddHeldValues(patches, years, centres);
+    return MakeResultTrack(years, centres);
 }
 
 }  // namespace
@@ -71,6 +69,18 @@ double TCentroidTools::SumPopulations(TPatches* patches, std::int32_t year) {
     return sum;
 }
 
+std::vector<double> TCentroidTools::SumPopulations(TPatches* patches) {
+    const std::vector<std::int32_t> years = MakeYearList(patches);
+    std::vector<double> sums(years.size(), 0.0);
+    const std::int64_t first = years.empty() ? 0 : years.front();
+    patches->ForEachPatch([&](const TPatch* patch) {
+        patch->ForEachYear([&](std::int32_t year, double population) {
+            sums[static_cast<std::size_t>(year - first)] += population;
+        });
+    });
+    return sums;
+}
+
 TPoint* TCentroidTools::Means(TPatches* patches, std::int32_t year) {
     return CentreOfHolders<PlainCentre>(patches, year);
 }
@@ -82,3 +92,7 @@ TPoint* TCentroidTools::WeightedMeans(TPatches* patches, std::int32_t year) {
 TCentroids* TCentroidTools::Means(TPatches* patches) { return MakeTrackOfHolders<PlainCentre>(patches); }
 
 TCentroids* TCentroidTools::WeightedMeans(TPatches* patches) { return MakeTrackOfHolders<WeightedCentre>(patches); }
+
+TCentroids* TCentroidTools::GetLowerMargins(TPatches* patches) { return MakeTrackOfHolders<Margin<false>>(patches); }
+
+TCentroids* TCentroidTools::GetUpperMargins(TPatches* patches) { return MakeTrackOfHolders<Margin<true>>(patches); }

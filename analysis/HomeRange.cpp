@@ -3,9 +3,11 @@
 #include "analysis/TCentroidTools.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "analysis/detail/Helpers.h"
@@ -75,5 +77,40 @@ std::vector<double> TCentroidTools::GetMCPAreas(TPatches* patches) {
             areas.push_back(CornersArea(polygon));
         }
     }
+    return areas;
+}
+
+namespace {
+
+// How many of count points the percentage takes: ceil(percent * count / 100),
+// all of them from 100 on, none for 0 or less and for NaN.
+std::size_t PercentOf(std::size_t count, double percent) {
+    if (!(percent > 0.0)) return 0;
+    if (percent >= 100.0) return count;
+    const double share = std::ceil(percent * static_cast<double>(count) / 100.0);
+    return std::min(count, static_cast<std::size_t>(share));
+}
+
+}  // namespace
+
+double TCentroidTools::GetMCPPercentArea(TPatches* patches, std::int32_t year, double percent) {
+    std::vector<TPoint*> points = GetNonzeroPoints(patches, year);
+    const PointsOwner ownPoints(&points);
+    const std::unique_ptr<TPoint> centre(Means(patches, year));
+    // Nearest first; the stable sort keeps name order between equal distances.
+    std::vector<std::pair<double, TPoint*>> byDistance;
+    byDistance.reserve(points.size());
+    for (TPoint* point : points) byDistance.emplace_back(point->Distance(centre.get()), point);
+    std::stable_sort(byDistance.begin(), byDistance.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<TPoint*> nearest;
+    const std::size_t keep = PercentOf(points.size(), percent);
+    for (std::size_t i = 0; i < keep; ++i) nearest.push_back(byDistance[i].second);
+    return HullArea(nearest);
+}
+
+std::vector<double> TCentroidTools::GetMCPPercentAreas(TPatches* patches, double percent) {
+    std::vector<double> areas;
+    for (const std::int32_t year : MakeYearList(patches)) areas.push_back(GetMCPPercentArea(patches, year, percent));
     return areas;
 }

@@ -39,6 +39,9 @@ public:
     // The sum of every population held for the year, of any sign, summed in
     // name order; 0.0 when no patch holds the year.
     static double SumPopulations(TPatches* patches, std::int32_t year);
+    // SumPopulations for every year of MakeYearList, in its order, in one
+    // pass over the values, each year summed in name order as above.
+    static std::vector<double> SumPopulations(TPatches* patches);
 
     // A new point at the plain centre of the patches occupied in the year
     // (population > 0.0), summed in name order; NaN, NaN when none is. The
@@ -53,6 +56,12 @@ public:
     // MakeYearList. The caller owns the track.
     static TCentroids* Means(TPatches* patches);
     static TCentroids* WeightedMeans(TPatches* patches);
+    // New tracks, named "", of the range margins for every year of
+    // MakeYearList: the smallest (lower) or largest (upper) X and, on its
+    // own, Y of the patches occupied in the year (population > 0.0). NaN,
+    // NaN for a year without an occupied patch. The caller owns the track.
+    static TCentroids* GetLowerMargins(TPatches* patches);
+    static TCentroids* GetUpperMargins(TPatches* patches);
 
     // --- Subpopulations (Subpopulations.cpp) ---
 
@@ -129,4 +138,14 @@ public:
     // GetMCPArea for every year of MakeYearList, in its order; 0.0 for a
     // year that no patch holds.
     static std::vector<double> GetMCPAreas(TPatches* patches);
+
+    // The percentage home range: the area of the convex hull of the
+    // ceil(percent * n / 100) of the n patches occupied in the year that lie
+    // nearest to the year's plain centre (Means), patches at equal distance
+    // taken in name order; squared coordinate units. A percent of 100 or
+    // more takes every occupied patch (as GetMCPArea), one of 0 or less (or
+    // NaN) none. 0.0 when the hull has fewer than three corners.
+    static double GetMCPPercentArea(TPatches* patches, std::int32_t year, double percent);
+    // GetMCPPercentArea for every year of MakeYearList, in its order.
+    static std::vector<double> GetMCPPercentAreas(TPatches* patches, double percent);
 };

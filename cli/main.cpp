@@ -28,7 +28,7 @@
 #endif
 
 #include "analysis/TOccupancyReport.h"
-#include "mpfile/TMPParser.h"
+#include "cli/TResultsLoader.h"
 
 namespace {
 
@@ -110,28 +110,6 @@ std::int32_t ParseStartYear(std::string_view text) {
     return static_cast<std::int32_t>(year);
 }
 
-// The report of the file, or of standard input for "-"; throws when it
-// holds no population results.
-std::string MakeReport(const std::string& path, std::int32_t startYear, const std::string& delimiter) {
-    TMPParser::LoadSummary summary;
-    std::string report;
-    const std::string name = path == "-" ? "standard input" : path;
-    if (path == "-") {
-        try {
-            report = TOccupancyReport::Make(std::cin, startYear, delimiter, summary);
-        } catch (const std::runtime_error& e) {
-            throw std::runtime_error(name + ": " + e.what());
-        }
-    } else {
-        report = TOccupancyReport::Make(path, startYear, delimiter, summary);
-    }
-    if (summary.lines == 0) throw std::runtime_error(name + ": the file is empty");
-    if (!summary.populationSection)
-        throw std::runtime_error(name + ": no population results found: no line contains \"Pop. ALL\"; give the MP file "
-                                        "of a model that has been run, complete with its results");
-    return report;
-}
-
 // Runs the command on its arguments (without the program's name), given
 // in UTF-8 on Windows and as they come elsewhere.
 int Run(const std::vector<std::string>& args) {
@@ -152,7 +130,7 @@ int Run(const std::vector<std::string>& args) {
     }
     try {
         const std::int32_t startYear = ParseStartYear(args[1]);
-        const std::string report = MakeReport(args[0], startYear, args[2]);
+        const std::string report = TResultsLoader::Report(args[0], startYear, args[2]);
         errno = 0;
         std::cout << report << std::flush;
         if (!std::cout)

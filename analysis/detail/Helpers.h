@@ -33,4 +33,30 @@ TCentroids* MakeCentreTrack(const std::vector<std::int32_t>& years, Centre centr
     return track.release();
 }
 
+// Adds every value held by every patch, with the patch's location, to the
+// accumulator of its year in each list (accumulators[i] belongs to
+// years[i]; years as MakeYearList gives them): one pass over the values,
+// patches in name order, so each year's values arrive in name order, as in
+// a walk per year.
+template <class... Accumulators>
+void AddHeldValues(TPatches* patches, const std::vector<std::int32_t>& years,
+                   std::vector<Accumulators>&... accumulators) {
+    const std::int64_t first = years.empty() ? 0 : years.front();
+    patches->ForEachPatch([&](const TPatch* patch) {
+        const double x = patch->GetX();
+        const double y = patch->GetY();
+        patch->ForEachYear([&](std::int32_t year, double population) {
+            const auto at = static_cast<std::size_t>(year - first);
+            (accumulators[at].Add(x, y, population), ...);
+        });
+    });
+}
+
+// A new track, named "", of the results of the accumulators, one per year.
+template <class Accumulator>
+TCentroids* MakeResultTrack(const std::vector<std::int32_t>& years, const std::vector<Accumulator>& accumulators) {
+    std::size_t at = 0;
+    return MakeCentreTrack(years, [&](std::int32_t) { return accumulators[at++].Result(); });
+}
+
 }  // namespace analysis_detail

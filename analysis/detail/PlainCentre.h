@@ -11,12 +11,16 @@ namespace analysis_detail {
 // population greater than 0.0; NaN, NaN when there are none.
 class PlainCentre {
 public:
-    void Add(const TPatch* patch, double population) {
-        if (population > 0.0) {
-            sumX += patch->GetX();
-            sumY += patch->GetY();
-            ++count;
-        }
+    void Add(const TPatch* patch, double population) { Add(patch->GetX(), patch->GetY(), population); }
+    // As above, for a patch at (x, y).
+    // Without a branch, as occupancy is hard to predict. Adding +0.0 for a
+    // patch that is not occupied leaves every sum as it is: a sum that
+    // starts at +0.0 never becomes -0.0.
+    void Add(double x, double y, double population) {
+        const bool occupied = population > 0.0;
+        sumX += occupied ? x : 0.0;
+        sumY += occupied ? y : 0.0;
+        count += occupied;
     }
     TPoint* Result() const {
         const double divisor = static_cast<double>(count);

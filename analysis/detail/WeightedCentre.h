@@ -8,9 +8,11 @@ namespace analysis_detail {
 // The centre of the patches added, weighted by their populations.
 class WeightedCentre {
 public:
-    void Add(const TPatch* patch, double weight) {
-        sumX += patch->GetX() * weight;
-        sumY += patch->GetY() * weight;
+    void Add(const TPatch* patch, double weight) { Add(patch->GetX(), patch->GetY(), weight); }
+    // As above, for a patch at (x, y).
+    void Add(double x, double y, double weight) {
+        sumX += x * weight;
+        sumY += y * weight;
         sumW += weight;
     }
     TPoint* Result() const { return new TPoint(sumX / sumW, sumY / sumW); }

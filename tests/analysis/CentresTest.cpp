@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -129,4 +130,57 @@ TEST(Centres, TracksOfAnEmptyCollectionAreEmpty) {
     ExpectTrack(*plain, {});
     std::unique_ptr<TCentroids> weighted(TCentroidTools::WeightedMeans(&patches));
     ExpectTrack(*weighted, {});
+}
+
+TEST(Centres, MarginsOfTheOccupiedPatches) {
+    // Year 1: A and C occupied; B holds 0, D is negative, E is NaN, F holds
+    // no value: none of them moves a margin. Year 2: none occupied. Year 3:
+    // only D, so both margins are its location.
+    const std::unique_ptr<TPatches> patches = MakePatches({
+        {"A", 1, 9, {{1, 2.0}, {2, 0.0}}},
+        {"B", -50, 50, {{1, 0.0}}},
+        {"C", 5, -3, {{1, 0.5}}},
+        {"D", 100, -100, {{1, -1.0}, {3, 4.0}}},
+        {"E", -7, 70, {{1, kNaN}}},
+        {"F", 60, 60, {}},
+    });
+    const std::unique_ptr<TCentroids> lower(TCentroidTools::GetLowerMargins(patches.get()));
+    ExpectTrack(*lower, {{1, 1, -3}, {2, kNaN, kNaN}, {3, 100, -100}});
+    const std::unique_ptr<TCentroids> upper(TCentroidTools::GetUpperMargins(patches.get()));
+    ExpectTrack(*upper, {{1, 5, 9}, {2, kNaN, kNaN}, {3, 100, -100}});
+}
+
+TEST(Centres, MarginsMatchAWalkOverEachYear) {
+    const std::unique_ptr<TPatches> patches = MakePatches(RandomPatchData(5));
+    std::vector<TrackPoint> lows;
+    std::vector<TrackPoint> highs;
+    for (std::int32_t year = 10; year < 40; ++year) {
+        TrackPoint low{year, kNaN, kNaN};
+        TrackPoint high{year, kNaN, kNaN};
+        for (const std::string& name : patches->GetNames()) {
+            const TPatch* patch = patches->GetPatch(name);
+            if (!patch->HasYear(year) || !(patch->GetYear(year) > 0.0)) continue;
+            if (std::isnan(low.x) || patch->GetX() < low.x) low.x = patch->GetX();
+            if (std::isnan(low.y) || patch->GetY() < low.y) low.y = patch->GetY();
+            if (std::isnan(high.x) || patch->GetX() > high.x) high.x = patch->GetX();
+            if (std::isnan(high.y) || patch->GetY() > high.y) high.y = patch->GetY();
+        }
+        lows.push_back(low);
+        highs.push_back(high);
+    }
+    const std::unique_ptr<TCentroids> lower(TCentroidTools::GetLowerMargins(patches.get()));
+    ExpectTrack(*lower, lows);
+    const std::unique_ptr<TCentroids> upper(TCentroidTools::GetUpperMargins(patches.get()));
+    ExpectTrack(*upper, highs);
+}
+
+TEST(Centres, SeriesOfTotalsMatchesEachYearsSum) {
+    const std::unique_ptr<TPatches> patches = MakePatches(RandomPatchData(7));
+    const std::vector<double> totals = TCentroidTools::SumPopulations(patches.get());
+    ASSERT_EQ(totals.size(), 30u);
+    for (std::int32_t year = 10; year < 40; ++year)
+        EXPECT_EQ(totals[static_cast<std::size_t>(year - 10)], TCentroidTools::SumPopulations(patches.get(), year))
+            << year;
+    TPatches empty;
+    EXPECT_TRUE(TCentroidTools::SumPopulations(&empty).empty());
 }

@@ -1,0 +1,206 @@
+#include "analysis/TYearTable.h"
+
+#include <cmath>
+#include <cstddef>
+#include <future>
+#include <limits>
+#include <memory>
+#include <stdexcept>
+#include <utility>
+
+#include "analysis/TCentroidTools.h"
+#include "analysis/TNumberText.h"
+#include "analysis/detail/Helpers.h"
+#include "analysis/detail/Margin.h"
+#include "analysis/detail/PlainCentre.h"
+#include "analysis/detail/WeightedCentre.h"
+#include "model/TCentroids.h"
+
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+enum class Unit { None, Length, Area };
+
+// A centre track of the table and the stem of its column names.
+struct NamedTrack {
+    std::string stem;
+    std::unique_ptr<TCentroids> track;
+};
+
+// The X and Y of the track's points by position in years (ascending,
+// without gaps); NaN for a year the track does not hold.
+std::pair<std::vector<double>, std::vector<double>> Coordinates(const TCentroids& track,
+                                                                const std::vector<std::int32_t>& years) {
+    std::vector<double> xs(years.size(), kNaN);
+    std::vector<double> ys(years.size(), kNaN);
+    track.ForEachPoint([&](std::int32_t year, double x, double y) {
+        const std::int64_t at = static_cast<std::int64_t>(year) - years.front();
+        if (at < 0 || at >= static_cast<std::int64_t>(years.size())) return;
+        xs[static_cast<std::size_t>(at)] = x;
+        ys[static_cast<std::size_t>(at)] = y;
+    });
+    return {std::move(xs), std::move(ys)};
+}
+
+// Degrees clockwise from the direction of growing Y, in [0, 360); NaN when
+// there is no shift.
+double Bearing(double dx, double dy) {
+    if (dx == 0.0 && dy == 0.0) return kNaN;
+    const double degrees = std::atan2(dx, dy) * (180.0 / std::acos(-1.0));
+    if (!(degrees < 0.0)) return degrees;  // NaN stays NaN
+    // A tiny negative angle rounds to 360 when moved up.
+    return degrees + 360.0 < 360.0 ? degrees + 360.0 : 0.0;
+}
+
+std::string SmoothingName(const TYearTable::Smoothing& smoothing) {
+    switch (smoothing.kind) {
+        case TYearTable::Smoothing::Kind::Median: return "median_" + std::to_string(smoothing.window);
+        case TYearTable::Smoothing::Kind::Mean: return "mean_" + std::to_string(smoothing.window);
+        case TYearTable::Smoothing::Kind::Exponential: break;
+    }
+    return "exp_" + TNumberText::Shortest(smoothing.weight);
+}
+
+TCentroids* Smooth(TCentroids* track, const TYearTable::Smoothing& smoothing) {
+    switch (smoothing.kind) {
+        case TYearTable::Smoothing::Kind::Median: return TCentroidTools::MedianSmoothing(track, smoothing.window);
+        case TYearTable::Smoothing::Kind::Mean: return TCentroidTools::MovingAverage(track, smoothing.window);
+        case TYearTable::Smoothing::Kind::Exponential: break;
+    }
+    return TCentroidTools::ExponentialSmoothing(track, smoothing.weight);
+}
+
+// The position of the year in years, or throws std::invalid_argument.
+std::int32_t ReferencePosition(const std::vector<std::int32_t>& years, std::int32_t year) {
+    if (years.empty() || year < years.front() || year > years.back())
+        throw std::invalid_argument("shift year " + std::to_string(year) + " is not a year of the results (" +
+                                    (years.empty() ? std::string("they hold no years")
+                                                   : std::to_string(years.front()) + " to " +
+                                                         std::to_string(years.back())) +
+                                    ")");
+    return year - years.front();
+}
+
+}  // namespace
+
+TYearTable::Table TYearTable::Make(TPatches* source, const Options& options) {
+    std::unique_ptr<TPatches> cleaned;
+    if (options.cleanRunLength) cleaned.reset(TCentroidTools::CleanPatches(source, *options.cleanRunLength));
+    TPatches* patches = cleaned ? cleaned.get() : source;
+
+    Table table;
+    table.years = TCentroidTools::MakeYearList(patches);
+    const std::vector<std::int32_t>& years = table.years;
+    const double resolution = options.km ? patches->GetResolution() : 1.0;
+    const auto add = [&](std::string name, Unit unit, std::vector<double> values) {
+        const double scale = unit == Unit::Length ? resolution : unit == Unit::Area ? resolution * resolution : 1.0;
+        if (options.km && unit != Unit::None) {
+            name += unit == Unit::Length ? "_km" : "_km2";
+            for (double& value : values) value *= scale;
+        }
+        table.names.push_back(std::move(name));
+        table.columns.push_back(std::move(values));
+    };
+    const auto addTrack = [&](const std::string& stem, const std::string& suffix, const TCentroids& track) {
+        auto [xs, ys] = Coordinates(track, years);
+        add(stem + "_x" + suffix, Unit::Length, std::move(xs));
+        add(stem + "_y" + suffix, Unit::Length, std::move(ys));
+    };
+
+    // The home ranges take the longest: on request they are measured on a
+    // second thread meanwhile, else when they are asked for. The futures
+    // wait for the thread when they are destroyed, so it has ended when
+    // Make returns or throws.
+    const std::launch policy = options.homeRangeThread ? std::launch::async : std::launch::deferred;
+    std::future<std::vector<double>> areas =
+        std::async(policy, [patches] { return TCentroidTools::GetMCPAreas(patches); });
+    std::future<std::vector<double>> percentAreas;
+    if (options.mcpPercent)
+        percentAreas = std::async(policy, [patches, percent = *options.mcpPercent] {
+            return TCentroidTools::GetMCPPercentAreas(patches, percent);
+        });
+
+    const double count = patches->GetNumPatches();
+    std::vector<double> occupied;
+    std::vector<double> share;
+    for (const std::int32_t nonzero : TCentroidTools::CountNonzeroPatches(patches, years)) {
+        occupied.push_back(nonzero);
+        share.push_back(nonzero / count);
+    }
+    add("patches", Unit::None, std::vector<double>(years.size(), count));
+    add("occupied", Unit::None, std::move(occupied));
+    add("occupied_share", Unit::None, std::move(share));
+    add("total_population", Unit::None, TCentroidTools::SumPopulations(patches));
+
+    // The tracks of Means, WeightedMeans, GetLowerMargins and
+    // GetUpperMargins, built as those build them, in one pass over the
+    // values instead of four.
+    namespace detail = analysis_detail;
+    std::vector<detail::PlainCentre> plain(years.size());
+    std::vector<detail::WeightedCentre> weighted(years.size());
+    std::vector<detail::Margin<false>> lowest(years.size());
+    std::vector<detail::Margin<true>> highest(years.size());
+    detail::AddHeldValues(patches, years, plain, weighted, lowest, highest);
+    std::vector<NamedTrack> tracks;
+    tracks.push_back({"centre", std::unique_ptr<TCentroids>(detail::MakeResultTrack(years, plain))});
+    tracks.push_back({"weighted_centre", std::unique_ptr<TCentroids>(detail::MakeResultTrack(years, weighted))});
+    for (const NamedTrack& centre : tracks) addTrack(centre.stem, "", *centre.track);
+    add("mcp_area", Unit::Area, areas.get());
+    {
+        const std::unique_ptr<TCentroids> lower(detail::MakeResultTrack(years, lowest));
+        const std::unique_ptr<TCentroids> upper(detail::MakeResultTrack(years, highest));
+        auto [minX, minY] = Coordinates(*lower, years);
+        auto [maxX, maxY] = Coordinates(*upper, years);
+        add("min_x", Unit::Length, std::move(minX));
+        add("max_x", Unit::Length, std::move(maxX));
+        add("min_y", Unit::Length, std::move(minY));
+        add("max_y", Unit::Length, std::move(maxY));
+    }
+
+    for (const Edge& edge : options.edges) {
+        const char selector = edge.axis == 'x' ? 'X' : 'Y';
+        const std::string stem = std::string("edge_") + (edge.axis == 'x' ? "x" : "y") +
+                                 (edge.fromHigh ? "_high_" : "_low_") + TNumberText::Shortest(edge.share);
+        const std::size_t first = tracks.size();
+        tracks.push_back({stem + "_centre", std::unique_ptr<TCentroids>(TCentroidTools::GetSubpopulationMeans(
+                                                patches, edge.share, selector, !edge.fromHigh))});
+        tracks.push_back({stem + "_weighted_centre",
+                          std::unique_ptr<TCentroids>(TCentroidTools::GetSubpopulationWeightedMeans(
+                              patches, edge.share, selector, !edge.fromHigh))});
+        for (std::size_t i = first; i < tracks.size(); ++i) addTrack(tracks[i].stem, "", *tracks[i].track);
+    }
+
+    for (const Smoothing& smoothing : options.smoothings)
+        for (const NamedTrack& centre : tracks) {
+            const std::unique_ptr<TCentroids> smoothed(Smooth(centre.track.get(), smoothing));
+            addTrack(centre.stem, "_" + SmoothingName(smoothing), *smoothed);
+        }
+
+    if (options.shiftFrom) {
+        const std::int32_t reference = ReferencePosition(years, *options.shiftFrom);
+        for (const NamedTrack& centre : tracks) {
+            // The library's shift is the reference point minus the point;
+            // the table gives the movement, the point minus the reference
+            // (0.0 - s keeps a zero shift +0).
+            const std::unique_ptr<TCentroids> shifts(TCentroidTools::GetRangeCoordShifts(centre.track.get(), reference));
+            auto [xs, ys] = Coordinates(*shifts, years);
+            std::vector<double> distances(years.size(), kNaN);
+            std::vector<double> bearings(years.size(), kNaN);
+            for (std::size_t i = 0; i < years.size(); ++i) {
+                xs[i] = 0.0 - xs[i];
+                ys[i] = 0.0 - ys[i];
+                distances[i] = std::hypot(xs[i], ys[i]);
+                bearings[i] = Bearing(xs[i], ys[i]);
+            }
+            add(centre.stem + "_shift_x", Unit::Length, std::move(xs));
+            add(centre.stem + "_shift_y", Unit::Length, std::move(ys));
+            add(centre.stem + "_shift_distance", Unit::Length, std::move(distances));
+            add(centre.stem + "_shift_bearing", Unit::None, std::move(bearings));
+        }
+    }
+
+    if (options.mcpPercent)
+        add("mcp_" + TNumberText::Shortest(*options.mcpPercent) + "_area", Unit::Area, percentAreas.get());
+    return table;
+}

@@ -1,0 +1,91 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "model/TPatches.h"
+
+// The per-year table that range-shift studies ask of one collection: counts,
+// total population, plain and weighted centres, range margins and home
+// range, with optional edge centres, smoothed centre tracks, shifts from a
+// reference year and a percentage home range. Every column comes from the
+// operations of TCentroidTools. Static members only; Make only reads the
+// collection, so it may run at once from several threads, on one
+// collection too, while no thread changes it. With homeRangeThread, Make
+// measures the home ranges on a thread of its own, which has ended when
+// Make returns or throws.
+class TYearTable {
+public:
+    TYearTable() = delete;
+
+    // The subpopulation that holds the share (0 to 1) of each year's
+    // population, cut from the low or the high end along X or Y.
+    struct Edge {
+        double share = 0.1;
+        char axis = 'y';        // 'x' or 'y'
+        bool fromHigh = true;   // from the largest coordinate down
+    };
+
+    // A smoothing of every centre track: MedianSmoothing or MovingAverage
+    // with the window length, or ExponentialSmoothing with the weight of
+    // the new observation.
+    struct Smoothing {
+        enum class Kind { Median, Mean, Exponential };
+        Kind kind = Kind::Median;
+        std::int32_t window = 3;
+        double weight = 0.5;
+    };
+
+    struct Options {
+        // Coordinates and distances times the map resolution (km per map
+        // unit), areas times its square; column names end in "_km"/"_km2".
+        bool km = false;
+        // Analyse the collection as CleanPatches leaves it with this run length.
+        std::optional<std::int32_t> cleanRunLength;
+        std::vector<Edge> edges;
+        std::vector<Smoothing> smoothings;
+        // Shifts of every centre track from its point in this calendar year.
+        std::optional<std::int32_t> shiftFrom;
+        // The percentage home range (GetMCPPercentAreas) with this percent.
+        std::optional<double> mcpPercent;
+        // Measure the home ranges on a second thread while the rest is
+        // computed: for a caller with a core to spare.
+        bool homeRangeThread = false;
+    };
+
+    // Column-oriented: columns[i] is named names[i] and holds one value per
+    // entry of years (the year list of the analysed collection); NaN where a
+    // year has no value.
+    struct Table {
+        std::vector<std::int32_t> years;
+        std::vector<std::string> names;
+        std::vector<std::vector<double>> columns;
+    };
+
+    // The table of the collection (not null). The columns, in order:
+    //   patches            the number of patches
+    //   occupied           patches with a population unequal to 0
+    //                      (CountNonzeroPatches, as the occupancy report)
+    //   occupied_share     occupied / patches, from 0 to 1
+    //   total_population   SumPopulations
+    //   centre_x, centre_y, weighted_centre_x, weighted_centre_y
+    //   mcp_area           GetMCPAreas
+    //   min_x, max_x, min_y, max_y   GetLowerMargins, GetUpperMargins
+    // then per edge EDGE = "edge_<axis>_<low|high>_<share>":
+    //   EDGE_centre_x, EDGE_centre_y, EDGE_weighted_centre_x, ..._y;
+    // then per smoothing SMOOTH = "median_<w>", "mean_<w>" or "exp_<a>" and
+    // per centre track TRACK (centre, weighted_centre, the edge centres):
+    //   TRACK_x_SMOOTH, TRACK_y_SMOOTH;
+    // then with shiftFrom, per centre track: TRACK_shift_x, TRACK_shift_y
+    //   (the point minus the reference point; NaN before the reference
+    //   year), TRACK_shift_distance and TRACK_shift_bearing (degrees
+    //   clockwise from the direction of growing Y, in [0, 360); NaN for no
+    //   shift);
+    // then with mcpPercent P: mcp_<P>_area.
+    // With km, names of coordinates and distances end in "_km", of areas in
+    // "_km2". Throws std::invalid_argument when shiftFrom is not a year of
+    // the analysed collection's year list.
+    static Table Make(TPatches* patches, const Options& options);
+};

@@ -1,0 +1,61 @@
+#include "cli/TOrderedJobs.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+void TOrderedJobs::Run(std::size_t count, unsigned threads, const std::function<void(std::size_t)>& work,
+                       const std::function<void(std::size_t)>& deliver, const std::function<void()>& tick,
+                       std::chrono::milliseconds tickEvery) {
+    std::mutex mutex;
+    std::condition_variable finished;
+    std::vector<char> done(count, 0);
+    std::size_t next = 0;
+    bool stop = false;
+
+    const auto worker = [&] {
+        for (;;) {
+            std::size_t job = 0;
+            {
+                const std::lock_guard<std::mutex> lock(mutex);
+                if (stop || next == count) return;
+                job = next++;
+            }
+            work(job);
+            {
+                const std::lock_guard<std::mutex> lock(mutex);
+                done[job] = 1;
+            }
+            finished.notify_one();
+        }
+    };
+
+    const std::size_t threadCount = std::max<std::size_t>(1, std::min<std::size_t>(threads, count));
+    std::vector<std::thread> pool;
+    const auto joinAll = [&pool] {
+        for (std::thread& thread : pool)
+            if (thread.joinable()) thread.join();
+    };
+    try {
+        for (std::size_t i = 0; i < threadCount && i < count; ++i) pool.emplace_back(worker);
+        for (std::size_t job = 0; job < count; ++job) {
+            for (;;) {
+                std::unique_lock<std::mutex> lock(mutex);
+                if (finished.wait_for(lock, tickEvery, [&] { return done[job] != 0; })) break;
+                lock.unlock();
+                tick();
+            }
+            deliver(job);
+        }
+    } catch (...) {
+        {
+            const std::lock_guard<std::mutex> lock(mutex);
+            stop = true;
+        }
+        joinAll();
+        throw;
+    }
+    joinAll();
+}

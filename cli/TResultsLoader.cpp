@@ -1,0 +1,45 @@
+#include "cli/TResultsLoader.h"
+
+#include <iostream>
+#include <stdexcept>
+
+#include "analysis/TOccupancyReport.h"
+#include "mpfile/TMPParser.h"
+
+namespace {
+
+// What read(stream) or read(path) gives for the path, or read(std::cin) for
+// "-", the errors of standard input named as such; throws when the file was
+// empty or held no population section.
+template <class Read>
+auto ReadResults(const std::string& path, Read read) {
+    TMPParser::LoadSummary summary;
+    const std::string name = path == "-" ? "standard input" : path;
+    auto result = [&] {
+        if (path != "-") return read(path, summary);
+        try {
+            return read(std::cin, summary);
+        } catch (const std::runtime_error& e) {
+            throw std::runtime_error(name + ": " + e.what());
+        }
+    }();
+    if (summary.lines == 0) throw std::runtime_error(name + ": the file is empty");
+    if (!summary.populationSection)
+        throw std::runtime_error(name + ": no population results found: no line contains \"Pop. ALL\"; give the MP file "
+                                        "of a model that has been run, complete with its results");
+    return result;
+}
+
+}  // namespace
+
+std::unique_ptr<TPatches> TResultsLoader::Load(const std::string& path, std::int32_t startYear) {
+    return ReadResults(path, [startYear](auto&& source, TMPParser::LoadSummary& summary) {
+        return std::unique_ptr<TPatches>(TMPParser::LoadMP(source, startYear, summary));
+    });
+}
+
+std::string TResultsLoader::Report(const std::string& path, std::int32_t startYear, const std::string& delimiter) {
+    return ReadResults(path, [startYear, &delimiter](auto&& source, TMPParser::LoadSummary& summary) {
+        return TOccupancyReport::Make(source, startYear, delimiter, summary);
+    });
+}

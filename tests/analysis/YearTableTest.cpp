@@ -1,0 +1,85 @@
+// The table's columns in-process: names and order for every option, and
+// what the options refuse. Its values are checked end to end against hand
+// computations (tests/cli/AnalyzeTest.cpp).
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "analysis/TYearTable.h"
+#include "tests/analysis/TestTracks.h"
+
+TEST(YearTable, ColumnNamesFollowTheOptions) {
+    const std::unique_ptr<TPatches> patches =
+        MakePatches({{"A", 0, 0, {{5, 1}, {6, 2}, {7, 3}}}, {"B", 2, 0, {{5, 1}, {6, 0}, {7, 1}}}});
+    TYearTable::Options options;
+    options.km = true;
+    options.edges.push_back({0.25, 'x', false});
+    options.smoothings.push_back({TYearTable::Smoothing::Kind::Mean, 2, 0.5});
+    options.smoothings.push_back({TYearTable::Smoothing::Kind::Exponential, 3, 0.125});
+    options.shiftFrom = 6;
+    options.mcpPercent = 97.5;
+    const TYearTable::Table table = TYearTable::Make(patches.get(), options);
+    EXPECT_EQ(table.years, (std::vector<std::int32_t>{5, 6, 7}));
+    std::vector<std::string> expected = {"patches", "occupied", "occupied_share", "total_population",
+                                         "centre_x_km", "centre_y_km", "weighted_centre_x_km",
+                                         "weighted_centre_y_km", "mcp_area_km2", "min_x_km", "max_x_km",
+                                         "min_y_km", "max_y_km"};
+    const std::vector<std::string> tracks = {"centre", "weighted_centre", "edge_x_low_0.25_centre",
+                                             "edge_x_low_0.25_weighted_centre"};
+    for (const std::string& track : {tracks[2], tracks[3]}) {
+        expected.push_back(track + "_x_km");
+        expected.push_back(track + "_y_km");
+    }
+    for (const std::string smoothing : {"mean_2", "exp_0.125"})
+        for (const std::string& track : tracks) {
+            expected.push_back(track + "_x_" + smoothing + "_km");
+            expected.push_back(track + "_y_" + smoothing + "_km");
+        }
+    for (const std::string& track : tracks)
+        for (const std::string part : {"_shift_x_km", "_shift_y_km", "_shift_distance_km", "_shift_bearing"})
+            expected.push_back(track + part);
+    expected.push_back("mcp_97.5_area_km2");
+    EXPECT_EQ(table.names, expected);
+    ASSERT_EQ(table.columns.size(), expected.size());
+    for (const std::vector<double>& column : table.columns) EXPECT_EQ(column.size(), 3u);
+}
+
+TEST(YearTable, ShiftYearMustBeAYearOfTheCollection) {
+    const std::unique_ptr<TPatches> patches = MakePatches({{"A", 0, 0, {{5, 1}, {6, 2}}}});
+    TYearTable::Options options;
+    for (const std::int32_t year : {4, 7}) {
+        options.shiftFrom = year;
+        EXPECT_THROW(TYearTable::Make(patches.get(), options), std::invalid_argument) << year;
+    }
+    options.shiftFrom = 6;
+    EXPECT_EQ(TYearTable::Make(patches.get(), options).years.size(), 2u);
+    // Cleaning can leave no years at all.
+    options.cleanRunLength = 3;
+    EXPECT_THROW(TYearTable::Make(patches.get(), options), std::invalid_argument);
+    options.shiftFrom.reset();
+    const TYearTable::Table empty = TYearTable::Make(patches.get(), options);
+    EXPECT_TRUE(empty.years.empty());
+    EXPECT_EQ(empty.columns.front(), std::vector<double>{});
+}
+
+// Named ConcurrentUse so that the tsan preset runs it.
+TEST(ConcurrentUse, YearTableWithAHomeRangeThreadIsTheSame) {
+    const std::unique_ptr<TPatches> patches = MakePatches(RandomPatchData(9));
+    TYearTable::Options options;
+    options.mcpPercent = 50;
+    const TYearTable::Table alone = TYearTable::Make(patches.get(), options);
+    options.homeRangeThread = true;
+    const TYearTable::Table threaded = TYearTable::Make(patches.get(), options);
+    EXPECT_EQ(threaded.names, alone.names);
+    ASSERT_EQ(threaded.columns.size(), alone.columns.size());
+    for (std::size_t i = 0; i < alone.columns.size(); ++i)
+        for (std::size_t row = 0; row < alone.years.size(); ++row) {
+            const double a = alone.columns[i][row];
+            const double b = threaded.columns[i][row];
+            EXPECT_TRUE(a == b || (a != a && b != b)) << alone.names[i] << " row " << row;
+        }
+}
