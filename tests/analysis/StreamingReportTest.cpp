@@ -145,9 +145,11 @@ TEST(StreamingReport, PathFormNamesThePath) {
     } catch (const std::runtime_error& e) {
         EXPECT_EQ(std::string(e.what()).rfind(unknown + ": line 6: block header", 0), 0u) << e.what();
     }
+#ifdef QUORVANE_TESTS_ZLIB
     EXPECT_EQ(TOccupancyReport::Make(std::string(QUORVANE_SOURCE_DIR) + "/tests/fixtures/two_patches.mp.gz", 2000, ",",
                                      summary).substr(0, 10),
               "Patches,2\n");
+#endif
 }
 
 }  // namespace
