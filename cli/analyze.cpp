@@ -32,7 +32,7 @@
 #include "cli/TOptionText.h"
 #include "cli/TOrderedJobs.h"
 #include "cli/TProgressLine.h"
-#include "cli/TResultsLoader.h"
+#include "mpfile/TResultsLoader.h"
 #include "cli/TSvgMap.h"
 #include "model/TPatches.h"
 

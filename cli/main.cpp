@@ -28,7 +28,7 @@
 #endif
 
 #include "analysis/TOccupancyReport.h"
-#include "cli/TResultsLoader.h"
+#include "mpfile/TResultsLoader.h"
 
 namespace {
 

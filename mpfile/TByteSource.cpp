@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "mpfile/TMPFileError.h"
+
 #ifdef QUORVANE_ZLIB
 #include <zlib.h>
 #endif
@@ -108,7 +110,10 @@ std::size_t TByteSource::Read(char* into, std::size_t capacity) {
 std::size_t TByteSource::ReadStream(char* into, std::size_t capacity) {
     errno = 0;
     in.read(into, static_cast<std::streamsize>(capacity));
-    if (in.bad() || (in.fail() && !in.eof()))
-        throw std::runtime_error(std::string("cannot read") + (errno != 0 ? std::string(": ") + std::strerror(errno) : ""));
+    if (in.bad() || (in.fail() && !in.eof())) {
+        const int error = errno;
+        throw TMPFileError(std::string("cannot read") + (error != 0 ? std::string(": ") + std::strerror(error) : ""), "", 0,
+                           error);
+    }
     return static_cast<std::size_t>(in.gcount());
 }

@@ -7,6 +7,7 @@
 
 #include "model/TPatch.h"
 #include "model/TPatches.h"
+#include "mpfile/TMPFileError.h"
 
 // Reads the patches, their locations, the map resolution and the yearly
 // populations from an MP file. Static members only.
@@ -14,15 +15,16 @@
 // A stream or file that begins with the gzip signature is decompressed as it
 // is read (in a build with zlib).
 //
-// Failures: a damaged file throws std::runtime_error whose text starts with
-// "line N: " and says what is wrong: a patch line without a name, X and Y; a
-// patch name given twice; a block header that names no patch line, or a
-// patch that already had a block; a year line without a value or whose
-// value does not start with a number; a file that ends inside the
-// population section; years past the 32-bit range. The path form puts the
-// path in front and reports files that cannot be opened or read the same
-// way; damaged or cut compressed data are reported without a line. Nothing
-// is returned and nothing leaks on a failure.
+// Failures: a damaged file throws TMPFileError (a std::runtime_error, with
+// the line) whose text starts with "line N: " and says what is wrong: a
+// patch line without a name, X and Y; a patch name given twice; a block
+// header that names no patch line, or a patch that already had a block; a
+// year line without a value or whose value does not start with a number; a
+// file that ends inside the population section; years past the 32-bit
+// range. The path form puts the path in front and reports files that cannot
+// be opened or read the same way; damaged or cut compressed data are
+// reported without a line. Nothing is returned and nothing leaks on a
+// failure.
 //
 // Thread-safety: every member may be called from several threads at once;
 // LoadMP starts no thread that outlives the call.

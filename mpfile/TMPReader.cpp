@@ -10,12 +10,13 @@
 #include <system_error>
 #include <utility>
 
+#include "mpfile/TMPFileError.h"
 #include "mpfile/TextToDouble.h"
 
 namespace {
 
 [[noreturn]] void Fail(std::int64_t lineNumber, const std::string& message) {
-    throw std::runtime_error("line " + std::to_string(lineNumber) + ": " + message);
+    throw TMPFileError("line " + std::to_string(lineNumber) + ": " + message, "", lineNumber);
 }
 
 bool Contains(std::string_view line, std::string_view text) { return line.find(text) != std::string_view::npos; }
@@ -137,14 +138,14 @@ void TMPReader::ReadFile(const std::string& path, const std::function<void(std::
         // first read: the message is the same on both.
         std::error_code ignored;
         if (std::filesystem::is_directory(file, ignored))
-            throw std::runtime_error(path + ": cannot read: " + std::strerror(EISDIR));
+            throw TMPFileError(path + ": cannot read: " + std::strerror(EISDIR), path, 0, EISDIR);
 #endif
-        throw std::runtime_error(path + ": cannot open: " + std::strerror(error));
+        throw TMPFileError(path + ": cannot open: " + std::strerror(error), path, 0, error);
     }
     try {
         read(in);
     } catch (const std::runtime_error& e) {
-        throw std::runtime_error(path + ": " + e.what());
+        throw TMPFileError::AtPath(path, e);
     }
 }
 

@@ -13,7 +13,7 @@
 #include "mpfile/TMPParser.h"
 
 // One reading of an MP file, handing what it finds to a consumer: the one
-// place where the file format is parsed. It throws std::runtime_error for a
+// place where the file format is parsed. It throws TMPFileError for a
 // damaged file as TMPParser::LoadMP describes, with the same messages.
 // Neither the stream nor the consumer is owned; both must outlive the
 // reader. A reader is used by one thread; it ends the helper thread of its
@@ -40,8 +40,8 @@ public:
     static PatchFields ParsePatchLine(const std::string& line);
 
     // Opens the file at the path and calls read with it; throws
-    // std::runtime_error when it cannot be opened, and puts the path in
-    // front of the message of a std::runtime_error that read throws.
+    // TMPFileError when it cannot be opened, and for a std::runtime_error
+    // that read throws (TMPFileError::AtPath).
     static void ReadFile(const std::string& path, const std::function<void(std::istream&)>& read);
 
 private:

@@ -6,16 +6,18 @@
 
 #include "model/TPatches.h"
 
-// Loads the results of a model run for the commands. Static members only;
-// Load may run at once from several threads (only one of them on "-").
+// Loads the results of a model run as the commands do: as TMPParser::LoadMP,
+// and also refusing a file that is empty or holds no population section.
+// Static members only; every member may run at once from several threads
+// (only one of them on "-").
 class TResultsLoader {
 public:
     TResultsLoader() = delete;
 
     // The collection read from the MP file at the path, or from standard
-    // input for "-"; the caller owns it. Throws std::runtime_error whose
-    // text starts with the path ("standard input" for "-") when the file
-    // cannot be read, is damaged, is empty or holds no population section.
+    // input for "-"; the caller owns it. Throws TMPFileError whose text
+    // starts with the path ("standard input" for "-") when the file cannot
+    // be read, is damaged, is empty or holds no population section.
     static std::unique_ptr<TPatches> Load(const std::string& path, std::int32_t startYear);
 
     // The occupancy report of the same file, counted while it is read,

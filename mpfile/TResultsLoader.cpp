@@ -1,9 +1,10 @@
-#include "cli/TResultsLoader.h"
+#include "mpfile/TResultsLoader.h"
 
 #include <iostream>
 #include <stdexcept>
 
 #include "analysis/TOccupancyReport.h"
+#include "mpfile/TMPFileError.h"
 #include "mpfile/TMPParser.h"
 
 namespace {
@@ -20,13 +21,14 @@ auto ReadResults(const std::string& path, Read read) {
         try {
             return read(std::cin, summary);
         } catch (const std::runtime_error& e) {
-            throw std::runtime_error(name + ": " + e.what());
+            throw TMPFileError::AtPath(name, e);
         }
     }();
-    if (summary.lines == 0) throw std::runtime_error(name + ": the file is empty");
+    if (summary.lines == 0) throw TMPFileError(name + ": the file is empty", name, 0);
     if (!summary.populationSection)
-        throw std::runtime_error(name + ": no population results found: no line contains \"Pop. ALL\"; give the MP file "
-                                        "of a model that has been run, complete with its results");
+        throw TMPFileError(name + ": no population results found: no line contains \"Pop. ALL\"; give the MP file "
+                                  "of a model that has been run, complete with its results",
+                           name, 0);
     return result;
 }
 
