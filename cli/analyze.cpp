@@ -32,9 +32,9 @@
 #include "cli/TOptionText.h"
 #include "cli/TOrderedJobs.h"
 #include "cli/TProgressLine.h"
-#include "mpfile/TResultsLoader.h"
 #include "cli/TSvgMap.h"
 #include "model/TPatches.h"
+#include "mpfile/TResultsLoader.h"
 
 namespace {
 
