@@ -36,12 +36,14 @@ test_that("files that cannot be read or are damaged give quorvane_mp_error with 
 })
 
 test_that("a failure's message is the one quorvane-analyze writes", {
-  path <- damaged(c("Run", "A,1,2,a.KCH", "Migration", "Pop. ALL", "9", "Pop. 1", "x"))
-  for (options in list(list(), list(shift_from = 1990))) {
-    args <- if (length(options)) c("--shift-from", "1990") else character()
-    expected <- run_analyze(c(args, "2001", if (length(options)) woodland() else path))
-    actual <- tryCatch(do.call(analyze, c(list(if (length(options)) woodland() else path, 2001), options)),
-                       error = identity)
+  cases <- list(
+    list(file = damaged(c("Run", "A,1,2,a.KCH", "Migration", "Pop. ALL", "9", "Pop. 1", "x")), options = list()),
+    list(file = woodland(), options = list(shift_from = 1990), args = c("--shift-from", "1990"))
+  )
+  for (case in cases) {
+    expected <- run_analyze(c(case$args, "2001", case$file))
+    actual <- tryCatch(do.call(analyze, c(list(case$file, 2001), case$options)), error = identity)
+    expect_identical(expected$status, 2L)
     expect_identical(expected$stderr, paste0("quorvane-analyze: ", conditionMessage(actual)))
   }
 })
