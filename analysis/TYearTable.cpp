@@ -1,5 +1,6 @@
 #include "analysis/TYearTable.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <future>
@@ -62,24 +63,17 @@ std::string SmoothingName(const TYearTable::Smoothing& smoothing) {
     return "exp_" + TNumberText::Shortest(smoothing.weight);
 }
 
-TCentroids* Smooth(TCentroids* track, const TYearTable::Smoothing& smoothing) {
-    switch (smoothing.kind) {
-        case TYearTable::Smoothing::Kind::Median: return TCentroidTools::MedianSmoothing(track, smoothing.window);
-        case TYearTable::Smoothing::Kind::Mean: return TCentroidTools::MovingAverage(track, smoothing.window);
-        case TYearTable::Smoothing::Kind::Exponential: break;
-    }
-    return TCentroidTools::ExponentialSmoothing(track, smoothing.weight);
-}
-
-// The position of the year in years, or throws std::invalid_argument.
+// The position of the year in years (ascending), or throws
+// std::invalid_argument.
 std::int32_t ReferencePosition(const std::vector<std::int32_t>& years, std::int32_t year) {
-    if (years.empty() || year < years.front() || year > years.back())
+    const auto found = std::lower_bound(years.begin(), years.end(), year);
+    if (found == years.end() || *found != year)
         throw std::invalid_argument("shift year " + std::to_string(year) + " is not a year of the results (" +
                                     (years.empty() ? std::string("they hold no years")
                                                    : std::to_string(years.front()) + " to " +
                                                          std::to_string(years.back())) +
                                     ")");
-    return year - years.front();
+    return static_cast<std::int32_t>(found - years.begin());
 }
 
 }  // namespace
@@ -159,15 +153,11 @@ TYearTable::Table TYearTable::Make(TPatches* source, const Options& options) {
     }
 
     for (const Edge& edge : options.edges) {
-        const char selector = edge.axis == 'x' ? 'X' : 'Y';
         const std::string stem = std::string("edge_") + (edge.axis == 'x' ? "x" : "y") +
                                  (edge.fromHigh ? "_high_" : "_low_") + TNumberText::Shortest(edge.share);
         const std::size_t first = tracks.size();
-        tracks.push_back({stem + "_centre", std::unique_ptr<TCentroids>(TCentroidTools::GetSubpopulationMeans(
-                                                patches, edge.share, selector, !edge.fromHigh))});
-        tracks.push_back({stem + "_weighted_centre",
-                          std::unique_ptr<TCentroids>(TCentroidTools::GetSubpopulationWeightedMeans(
-                              patches, edge.share, selector, !edge.fromHigh))});
+        tracks.push_back({stem + "_centre", std::unique_ptr<TCentroids>(EdgeTrack(patches, edge, false))});
+        tracks.push_back({stem + "_weighted_centre", std::unique_ptr<TCentroids>(EdgeTrack(patches, edge, true))});
         for (std::size_t i = first; i < tracks.size(); ++i) addTrack(tracks[i].stem, "", *tracks[i].track);
     }
 
@@ -178,20 +168,21 @@ TYearTable::Table TYearTable::Make(TPatches* source, const Options& options) {
         }
 
     if (options.shiftFrom) {
-        const std::int32_t reference = ReferencePosition(years, *options.shiftFrom);
+        // Every track holds every year, so the first track refuses a year
+        // that is not one of them.
         for (const NamedTrack& centre : tracks) {
-            // The library's shift is the reference point minus the point;
-            // the table gives the movement, the point minus the reference
-            // (0.0 - s keeps a zero shift +0).
-            const std::unique_ptr<TCentroids> shifts(TCentroidTools::GetRangeCoordShifts(centre.track.get(), reference));
-            auto [xs, ys] = Coordinates(*shifts, years);
+            const Shifts shifts = ShiftsFrom(centre.track.get(), *options.shiftFrom);
+            std::vector<double> xs(years.size(), kNaN);
+            std::vector<double> ys(years.size(), kNaN);
             std::vector<double> distances(years.size(), kNaN);
             std::vector<double> bearings(years.size(), kNaN);
-            for (std::size_t i = 0; i < years.size(); ++i) {
-                xs[i] = 0.0 - xs[i];
-                ys[i] = 0.0 - ys[i];
-                distances[i] = std::hypot(xs[i], ys[i]);
-                bearings[i] = Bearing(xs[i], ys[i]);
+            for (std::size_t i = 0; i < shifts.years.size(); ++i) {
+                const std::size_t at =
+                    static_cast<std::size_t>(static_cast<std::int64_t>(shifts.years[i]) - years.front());
+                xs[at] = shifts.x[i];
+                ys[at] = shifts.y[i];
+                distances[at] = shifts.distance[i];
+                bearings[at] = shifts.bearing[i];
             }
             add(centre.stem + "_shift_x", Unit::Length, std::move(xs));
             add(centre.stem + "_shift_y", Unit::Length, std::move(ys));
@@ -203,4 +194,36 @@ TYearTable::Table TYearTable::Make(TPatches* source, const Options& options) {
     if (options.mcpPercent)
         add("mcp_" + TNumberText::Shortest(*options.mcpPercent) + "_area", Unit::Area, percentAreas.get());
     return table;
+}
+
+TCentroids* TYearTable::EdgeTrack(TPatches* patches, const Edge& edge, bool weighted) {
+    const char selector = edge.axis == 'x' ? 'X' : 'Y';
+    return weighted ? TCentroidTools::GetSubpopulationWeightedMeans(patches, edge.share, selector, !edge.fromHigh)
+                    : TCentroidTools::GetSubpopulationMeans(patches, edge.share, selector, !edge.fromHigh);
+}
+
+TCentroids* TYearTable::Smooth(TCentroids* track, const Smoothing& smoothing) {
+    switch (smoothing.kind) {
+        case Smoothing::Kind::Median: return TCentroidTools::MedianSmoothing(track, smoothing.window);
+        case Smoothing::Kind::Mean: return TCentroidTools::MovingAverage(track, smoothing.window);
+        case Smoothing::Kind::Exponential: break;
+    }
+    return TCentroidTools::ExponentialSmoothing(track, smoothing.weight);
+}
+
+TYearTable::Shifts TYearTable::ShiftsFrom(TCentroids* track, std::int32_t year) {
+    const std::int32_t reference = ReferencePosition(track->GetYearList(), year);
+    // The library's shift is the reference point minus the point; this is
+    // the movement, the point minus the reference (0.0 - s keeps a zero
+    // shift +0).
+    const std::unique_ptr<TCentroids> shifts(TCentroidTools::GetRangeCoordShifts(track, reference));
+    Shifts result;
+    shifts->ForEachPoint([&result](std::int32_t at, double x, double y) {
+        result.years.push_back(at);
+        result.x.push_back(0.0 - x);
+        result.y.push_back(0.0 - y);
+        result.distance.push_back(std::hypot(result.x.back(), result.y.back()));
+        result.bearing.push_back(Bearing(result.x.back(), result.y.back()));
+    });
+    return result;
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "model/TCentroids.h"
 #include "model/TPatches.h"
 
 // The per-year table that range-shift studies ask of one collection: counts,
@@ -88,4 +89,29 @@ public:
     // "_km2". Throws std::invalid_argument when shiftFrom is not a year of
     // the analysed collection's year list.
     static Table Make(TPatches* patches, const Options& options);
+
+    // A new track, named "" and owned by the caller: the plain (or, with
+    // weighted, the population-weighted) centre of the edge's subpopulation
+    // in every year of the collection's year list, as Make's edge columns.
+    static TCentroids* EdgeTrack(TPatches* patches, const Edge& edge, bool weighted);
+
+    // A new track, named "" and owned by the caller: the track (not null)
+    // smoothed as Make smooths the centre tracks.
+    static TCentroids* Smooth(TCentroids* track, const Smoothing& smoothing);
+
+    // The movement of a track from its point in a year, as Make's shift
+    // columns give it: for every year of the track from that year on,
+    // ascending, the point minus the reference point, its length and its
+    // bearing (degrees clockwise from the direction of growing Y, in
+    // [0, 360); NaN for no shift).
+    struct Shifts {
+        std::vector<std::int32_t> years;
+        std::vector<double> x;
+        std::vector<double> y;
+        std::vector<double> distance;
+        std::vector<double> bearing;
+    };
+    // The shifts of the track (not null) from the year; throws
+    // std::invalid_argument when the track holds no point for the year.
+    static Shifts ShiftsFrom(TCentroids* track, std::int32_t year);
 };

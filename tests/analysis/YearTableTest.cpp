@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -64,6 +65,29 @@ TEST(YearTable, ShiftYearMustBeAYearOfTheCollection) {
     const TYearTable::Table empty = TYearTable::Make(patches.get(), options);
     EXPECT_TRUE(empty.years.empty());
     EXPECT_EQ(empty.columns.front(), std::vector<double>{});
+}
+
+// A track with a gap: positions, not calendar years, count; the shift is the
+// movement from the reference point.
+TEST(YearTable, ShiftsFromGivesTheMovementFromTheYear) {
+    const std::unique_ptr<TCentroids> track = MakeTrack({{2000, 9, 9}, {2001, 3, 4}, {2003, 0, -1}, {2004, 4, 4}});
+    const TYearTable::Shifts shifts = TYearTable::ShiftsFrom(track.get(), 2001);
+    EXPECT_EQ(shifts.years, (std::vector<std::int32_t>{2001, 2003, 2004}));
+    const double pi = std::acos(-1.0);
+    const std::vector<std::vector<double>> expected = {
+        {0, -3, 1}, {0, -5, 0}, {0, std::sqrt(34.0), 1}, {std::nan(""), 180 + std::atan(0.6) * 180 / pi, 90}};
+    const std::vector<std::vector<double>> actual = {shifts.x, shifts.y, shifts.distance, shifts.bearing};
+    for (std::size_t column = 0; column < expected.size(); ++column) {
+        ASSERT_EQ(actual[column].size(), 3u) << column;
+        for (std::size_t i = 0; i < 3; ++i) {
+            if (std::isnan(expected[column][i]))
+                EXPECT_TRUE(std::isnan(actual[column][i])) << column;
+            else
+                EXPECT_NEAR(actual[column][i], expected[column][i], 1e-12) << column;
+        }
+    }
+    for (const std::int32_t year : {1999, 2002, 2005})
+        EXPECT_THROW(TYearTable::ShiftsFrom(track.get(), year), std::invalid_argument) << year;
 }
 
 // Named ConcurrentUse so that the tsan preset runs it.

@@ -1,0 +1,55 @@
+\name{analyze}
+\alias{analyze}
+\title{The table of quorvane-analyze for one or many MP files}
+\description{
+Analyses the MP files as \command{quorvane-analyze} does, on several
+threads, and gives its table: one row per file and year, with the same
+columns, names and values.
+}
+\usage{
+analyze(paths, start_year, km = FALSE, clean = NULL, edge = character(),
+        smooth = character(), shift_from = NULL, mcp_percent = NULL,
+        jobs = NULL)
+}
+\arguments{
+  \item{paths}{the MP files.}
+  \item{start_year}{the calendar year of each file's first simulated year.}
+  \item{km}{coordinates and distances times the map resolution, areas times
+    its square; the names of those columns end in \code{_km} and
+    \code{_km2}.}
+  \item{clean}{analyse only the patches occupied in this many consecutive
+    years (see \code{\link{clean}}).}
+  \item{edge}{edges as \code{"SHARE:AXIS:FROM"}, such as
+    \code{"0.1:y:high"}: adds the plain and weighted centres of each.}
+  \item{smooth}{smoothings as \code{"median:W"}, \code{"mean:W"} or
+    \code{"exp:A"}: adds every centre track smoothed so.}
+  \item{shift_from}{a year: adds every centre track's shift from it, its
+    length and bearing.}
+  \item{mcp_percent}{a percent above 0 and at most 100: adds the area of the
+    minimum convex polygon of that percent of the occupied patches.}
+  \item{jobs}{the number of files analysed at once; by default the number
+    of cores.}
+}
+\value{
+A data frame: \code{file} (the path), \code{year}, \code{patches},
+\code{occupied}, \code{occupied_share}, \code{total_population},
+\code{centre_x}, \code{centre_y}, \code{weighted_centre_x},
+\code{weighted_centre_y}, \code{mcp_area}, \code{min_x}, \code{max_x},
+\code{min_y}, \code{max_y}, then the columns of the options in the order
+above. \code{NA} marks a year without a value.
+}
+\section{Errors}{
+When a file cannot be analysed, the condition of the first such file (in
+the order given) is raised once all are done, with the message that
+\command{quorvane-analyze} writes for it (see \code{\link{read_mp}}).
+Option values are checked as the command checks them, with its messages
+(class \code{"quorvane_value_error"}). An interrupt stops the analysis once
+the files under way are done.
+}
+\examples{
+woodland <- system.file("extdata", "woodland.mp", package = "quorvane")
+table <- analyze(woodland, 2001, km = TRUE, edge = "0.1:y:high", smooth = "median:5",
+                 shift_from = 2005, mcp_percent = 95, jobs = 2)
+names(table)
+head(table[c("year", "weighted_centre_x_km", "weighted_centre_y_km")])
+}

@@ -1,0 +1,72 @@
+# Failures are conditions with the command's messages, a class and the file's
+# path, line and system error apart.
+
+damaged <- function(lines) {
+  path <- tempfile(fileext = ".mp")
+  writeLines(lines, path)
+  path
+}
+
+test_that("files that cannot be read or are damaged give quorvane_mp_error with path and line", {
+  head <- c("Run", "A,1,2,a.KCH", "B,3,4", "Migration", "Pop. ALL", "9", "9")
+  cases <- list(
+    list(path = file.path(tempdir(), "missing.mp"), line = NA_real_, system_error = 2L,
+         message = "cannot open: No such file or directory"),
+    list(path = damaged(character()), line = NA_real_, message = "the file is empty"),
+    list(path = damaged(c("a,b,c", "1,2,3")), line = NA_real_, message = "no population results found"),
+    list(path = damaged(c(head, "Pop. 3", "1", "2", "end")), line = 8,
+         message = "line 8: block header \"Pop. 3\" names no patch"),
+    list(path = damaged(c(head, "Pop. 1", "1", "NA", "Pop. 2", "1", "2", "end")), line = 10,
+         message = "line 10: population \"NA\" is not a number"),
+    list(path = damaged(c(head, "Pop. 2", "1", "2", "Pop. 1", "5")), line = 13,
+         message = "line 13: end of file in the population block of patch \"A\"")
+  )
+  for (case in cases) {
+    for (error in list(tryCatch(read_mp(case$path, 2001), error = identity),
+                       tryCatch(analyze(case$path, 2001), error = identity))) {
+      expect_s3_class(error, "quorvane_mp_error")
+      expect_s3_class(error, "quorvane_error")
+      expect_identical(error$path, case$path)
+      expect_identical(error$line, case$line, label = case$message)
+      expect_identical(error$system_error, if (is.null(case$system_error)) NA_integer_ else case$system_error)
+      expect_true(startsWith(conditionMessage(error), paste0(case$path, ": ", case$message)),
+                  label = conditionMessage(error))
+    }
+  }
+})
+
+test_that("a failure's message is the one quorvane-analyze writes", {
+  cases <- list(
+    list(file = damaged(c("Run", "A,1,2,a.KCH", "Migration", "Pop. ALL", "9", "Pop. 1", "x")), options = list()),
+    list(file = woodland(), options = list(shift_from = 1990), args = c("--shift-from", "1990"))
+  )
+  for (case in cases) {
+    expected <- run_analyze(c(case$args, "2001", case$file))
+    actual <- tryCatch(do.call(analyze, c(list(case$file, 2001), case$options)), error = identity)
+    expect_identical(expected$status, 2L)
+    expect_identical(expected$stderr, paste0("quorvane-analyze: ", conditionMessage(actual)))
+  }
+})
+
+test_that("bad values give quorvane_value_error with the option parser's message", {
+  cases <- list(
+    list(quote(analyze(woodland(), 2001, edge = "0.1:z:high")), "is not SHARE:AXIS:FROM"),
+    list(quote(analyze(woodland(), 2001, smooth = "median:0")), "is not median:W, mean:W"),
+    list(quote(analyze(woodland(), 2001, mcp_percent = 0)), "the percent must be above 0 and at most 100"),
+    list(quote(analyze(woodland(), 2001, jobs = 0)), "jobs must be one whole number from 1 to 1024"),
+    list(quote(analyze(woodland(), 2001, clean = -1)), "clean must be one whole number"),
+    list(quote(analyze(woodland(), 2001.5)), "start_year must be one whole number"),
+    list(quote(analyze(woodland(), 2001, shift_from = 1990)), "shift year 1990 is not a year of the results"),
+    list(quote(edge_centres(woodland(), 1.5, start_year = 2001)), "is not SHARE:AXIS:FROM"),
+    list(quote(smooth_track(data.frame(year = 1, x = 1, y = 1), "exp", 2)), "or exp:A (A above 0 and at most 1)")
+  )
+  for (case in cases) {
+    expect_error(eval(case[[1]]), case[[2]], fixed = TRUE, class = "quorvane_value_error")
+  }
+})
+
+test_that("what is neither a landscape nor a path is refused", {
+  expect_error(centres(42), "x must be a landscape", class = "quorvane_error")
+  expect_error(centres(woodland()), "start_year is needed", class = "quorvane_error")
+  expect_error(shift_from(list(1), 2001), "track must be a data frame", class = "quorvane_error")
+})
