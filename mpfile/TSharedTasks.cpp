@@ -11,10 +11,19 @@ TSharedTasks::~TSharedTasks() {
     helper.join();
 }
 
+namespace {
+
+// A waiting helper is woken once this many tasks are queued (or the caller
+// finishes), so that it does not wake and wait again for every task while
+// it keeps pace with the caller.
+constexpr std::size_t kWakeAt = 8;
+
+}  // namespace
+
 void TSharedTasks::Add(std::int64_t key, std::function<void()> task) {
     std::unique_lock<std::mutex> lock(mutex);
     tasks.push_back({key, std::move(task)});
-    const bool wake = helperWaits;
+    const bool wake = helperWaits && tasks.size() >= kWakeAt;
     lock.unlock();
     if (wake) queued.notify_one();
 }
@@ -26,6 +35,7 @@ bool TSharedTasks::Failed() {
 
 void TSharedTasks::Finish() {
     std::unique_lock<std::mutex> lock(mutex);
+    if (helperWaits && tasks.size() > 1) queued.notify_one();
     while (!tasks.empty()) {
         Task newest = std::move(tasks.back());
         tasks.pop_back();

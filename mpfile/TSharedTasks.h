@@ -12,11 +12,11 @@
 // Tasks that the calling thread hands out and one helper thread runs with
 // it: the helper runs the queued tasks from the oldest on while the caller
 // goes on with its work, and in Finish the caller runs them from the newest
-// on, so that the two meet; the helper is woken only when it has run out of
-// tasks. Every task has a key, its
-// place in the order of the work (the first line of the text it converts);
-// Finish reports the failure with the smallest key, so that the first error
-// in that order wins whichever thread met it.
+// on, so that the two meet; a helper that has run out of tasks waits until
+// a few are queued. Every task has a key, its place in the order of the
+// work (the first line of the text it converts); Finish reports the failure
+// with the smallest key, so that the first error in that order wins
+// whichever thread met it.
 //
 // Thread-safety: the members are called by one thread, the one that made
 // the object. The helper starts with the object and has ended when it is
