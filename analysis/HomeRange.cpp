@@ -11,11 +11,10 @@
 #include <vector>
 
 #include "analysis/detail/Helpers.h"
+#include "analysis/detail/HomeRangeWork.h"
 #include "geometry/HullChain.h"
 #include "geometry/TPointTools.h"
 
-using analysis_detail::IsOccupied;
-using analysis_detail::ListPatches;
 
 namespace {
 
@@ -47,37 +46,52 @@ double TCentroidTools::GetMCPArea(TPatches* patches, std::int32_t year) {
     return HullArea(points);
 }
 
-std::vector<double> TCentroidTools::GetMCPAreas(TPatches* patches) {
-    // The locations are sorted once; each year's hull walks the occupied
-    // ones in that order and gives the corners that FindConvexHull gives.
-    const std::vector<const TPatch*> byName = ListPatches(patches);
-    std::vector<hull::Location> locations;
-    locations.reserve(byName.size());
-    for (const TPatch* patch : byName) locations.push_back({patch->GetX(), patch->GetY()});
-    hull::SubsetHulls hulls(locations);
-    const std::vector<std::int32_t> years = MakeYearList(patches);
+namespace analysis_detail {
+
+// The locations are sorted once; each year's hull walks the occupied ones
+// in that order and gives the corners that FindConvexHull gives.
+HomeRangeWork::HomeRangeWork(TPatches* patches)
+    : byName(ListPatches(patches)),
+      years(TCentroidTools::MakeYearList(patches)),
+      hulls([this] {
+          std::vector<hull::Location> locations;
+          locations.reserve(byName.size());
+          for (const TPatch* patch : byName) locations.push_back({patch->GetX(), patch->GetY()});
+          return locations;
+      }()),
+      areas(years.size()) {}
+
+void HomeRangeWork::Measure() {
     // Who is occupied when, gathered for a block of years patch by patch,
     // along each patch's values rather than across all patches per year.
     constexpr std::size_t kBlock = 64;
     const std::size_t count = byName.size();
+    hull::SubsetHulls ownHulls = hulls;  // its lists are used while measuring
     std::vector<std::uint8_t> occupied(kBlock * count);
-    std::vector<double> areas;
-    areas.reserve(years.size());
     std::vector<TPoint> corners;
     std::vector<TPoint*> polygon;
-    for (std::size_t first = 0; first < years.size(); first += kBlock) {
+    for (std::size_t first = kBlock * nextBlock++; first < years.size(); first = kBlock * nextBlock++) {
         const std::size_t block = std::min(kBlock, years.size() - first);
         for (std::size_t i = 0; i < count; ++i)
             for (std::size_t y = 0; y < block; ++y) occupied[y * count + i] = IsOccupied(byName[i], years[first + y]);
         for (std::size_t y = 0; y < block; ++y) {
             corners.clear();
-            for (const hull::Location& c : hulls.Corners(occupied.data() + y * count)) corners.emplace_back(c.x, c.y);
+            for (const hull::Location& c : ownHulls.Corners(occupied.data() + y * count)) corners.emplace_back(c.x, c.y);
             polygon.clear();
             for (TPoint& corner : corners) polygon.push_back(&corner);
-            areas.push_back(CornersArea(polygon));
+            areas[first + y] = CornersArea(polygon);
         }
     }
-    return areas;
+}
+
+std::vector<double> HomeRangeWork::Release() { return std::move(areas); }
+
+}  // namespace analysis_detail
+
+std::vector<double> TCentroidTools::GetMCPAreas(TPatches* patches) {
+    analysis_detail::HomeRangeWork work(patches);
+    work.Measure();
+    return work.Release();
 }
 
 namespace {

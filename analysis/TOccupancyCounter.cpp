@@ -10,7 +10,7 @@ void TOccupancyCounter::OnYearsPerBlock(std::int64_t yearsPerBlock) {
     counts.assign(static_cast<std::size_t>(yearsPerBlock), 0);
 }
 
-void TOccupancyCounter::OnBlock(std::size_t, const double*, const std::uint8_t* nonzero, std::size_t count) {
+void TOccupancyCounter::OnNonzeroBlock(std::size_t, const std::uint8_t* nonzero, std::size_t count) {
     for (std::size_t k = 0; k < count; ++k) counts[k] += nonzero[k];
 }
 

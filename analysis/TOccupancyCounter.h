@@ -17,7 +17,7 @@ public:
     void OnResolution(double resolution) override;
     void OnPatch(std::string name, double x, double y) override;
     void OnYearsPerBlock(std::int64_t yearsPerBlock) override;
-    void OnBlock(std::size_t patch, const double* numbers, const std::uint8_t* nonzero, std::size_t count) override;
+    void OnNonzeroBlock(std::size_t patch, const std::uint8_t* nonzero, std::size_t count) override;
 
     // The number of patch lines read.
     std::int32_t GetNumPatches() const;

@@ -12,6 +12,7 @@
 #include "analysis/TCentroidTools.h"
 #include "analysis/TNumberText.h"
 #include "analysis/detail/Helpers.h"
+#include "analysis/detail/HomeRangeWork.h"
 #include "analysis/detail/Margin.h"
 #include "analysis/detail/PlainCentre.h"
 #include "analysis/detail/WeightedCentre.h"
@@ -79,6 +80,7 @@ std::int32_t ReferencePosition(const std::vector<std::int32_t>& years, std::int3
 }  // namespace
 
 TYearTable::Table TYearTable::Make(TPatches* source, const Options& options) {
+    namespace detail = analysis_detail;
     std::unique_ptr<TPatches> cleaned;
     if (options.cleanRunLength) cleaned.reset(TCentroidTools::CleanPatches(source, *options.cleanRunLength));
     TPatches* patches = cleaned ? cleaned.get() : source;
@@ -102,13 +104,14 @@ TYearTable::Table TYearTable::Make(TPatches* source, const Options& options) {
         add(stem + "_y" + suffix, Unit::Length, std::move(ys));
     };
 
-    // The home ranges take the longest: on request they are measured on a
-    // second thread meanwhile, else when they are asked for. The futures
-    // wait for the thread when they are destroyed, so it has ended when
-    // Make returns or throws.
+    // The home ranges take the longest: on request a second thread starts
+    // measuring them, and this one takes the years left once it has done
+    // the rest. The futures wait for their thread when they are destroyed,
+    // so it has ended when Make returns or throws.
+    detail::HomeRangeWork areas(patches);
+    std::future<void> areasMeasured;
+    if (options.homeRangeThread) areasMeasured = std::async(std::launch::async, [&areas] { areas.Measure(); });
     const std::launch policy = options.homeRangeThread ? std::launch::async : std::launch::deferred;
-    std::future<std::vector<double>> areas =
-        std::async(policy, [patches] { return TCentroidTools::GetMCPAreas(patches); });
     std::future<std::vector<double>> percentAreas;
     if (options.mcpPercent)
         percentAreas = std::async(policy, [patches, percent = *options.mcpPercent] {
@@ -130,7 +133,6 @@ TYearTable::Table TYearTable::Make(TPatches* source, const Options& options) {
     // The tracks of Means, WeightedMeans, GetLowerMargins and
     // GetUpperMargins, built as those build them, in one pass over the
     // values instead of four.
-    namespace detail = analysis_detail;
     std::vector<detail::PlainCentre> plain(years.size());
     std::vector<detail::WeightedCentre> weighted(years.size());
     std::vector<detail::Margin<false>> lowest(years.size());
@@ -140,7 +142,9 @@ TYearTable::Table TYearTable::Make(TPatches* source, const Options& options) {
     tracks.push_back({"centre", std::unique_ptr<TCentroids>(detail::MakeResultTrack(years, plain))});
     tracks.push_back({"weighted_centre", std::unique_ptr<TCentroids>(detail::MakeResultTrack(years, weighted))});
     for (const NamedTrack& centre : tracks) addTrack(centre.stem, "", *centre.track);
-    add("mcp_area", Unit::Area, areas.get());
+    areas.Measure();
+    if (areasMeasured.valid()) areasMeasured.get();
+    add("mcp_area", Unit::Area, areas.Release());
     {
         const std::unique_ptr<TCentroids> lower(detail::MakeResultTrack(years, lowest));
         const std::unique_ptr<TCentroids> upper(detail::MakeResultTrack(years, highest));

@@ -15,8 +15,8 @@
 // operations of TCentroidTools. Static members only; Make only reads the
 // collection, so it may run at once from several threads, on one
 // collection too, while no thread changes it. With homeRangeThread, Make
-// measures the home ranges on a thread of its own, which has ended when
-// Make returns or throws.
+// shares the measuring of the home ranges with a thread of its own, which
+// has ended when Make returns or throws.
 class TYearTable {
 public:
     TYearTable() = delete;
@@ -51,8 +51,9 @@ public:
         std::optional<std::int32_t> shiftFrom;
         // The percentage home range (GetMCPPercentAreas) with this percent.
         std::optional<double> mcpPercent;
-        // Measure the home ranges on a second thread while the rest is
-        // computed: for a caller with a core to spare.
+        // Start measuring the home ranges on a second thread while the rest
+        // is computed, and share the years left: for a caller with a core
+        // to spare.
         bool homeRangeThread = false;
     };
 

@@ -7,8 +7,8 @@ usage: analyze.py [--runs N] [--large PxT] [--mid PxT] [--dir DIR] [--build DIR]
 
 The files are written once by make_mp.py (kept in DIR for later runs) and
 read once before timing, so that the page cache is warm. Every run times
-the two commands of a comparison one after the other; a ratio is taken
-within one run and the median over the runs is printed, which keeps the
+the two commands of a comparison one after the other, in turns; a ratio is
+taken within one run and the median over the runs is printed, which keeps the
 figures steady on a shared, noisy machine. The load average before and
 after is printed with them.
 """
@@ -27,11 +27,17 @@ START_YEAR = "1"
 
 def compare(runs, first, second):
     """Median wall times of two commands and the median of their ratio
-    second / first, timed one after the other in every run."""
+    second / first, timed one after the other in every run, the first one
+    first in even runs and second in odd ones, so that neither gains from
+    going first."""
     a, b = [], []
-    for _ in range(runs):
-        a.append(run(first, os.devnull)[0])
-        b.append(run(second, os.devnull)[0])
+    for n in range(runs):
+        if n % 2 == 0:
+            a.append(run(first, os.devnull)[0])
+            b.append(run(second, os.devnull)[0])
+        else:
+            b.append(run(second, os.devnull)[0])
+            a.append(run(first, os.devnull)[0])
     return statistics.median(a), statistics.median(b), statistics.median(y / x for x, y in zip(a, b))
 
 

@@ -2,7 +2,8 @@
 //
 // Writes one table of range-shift and home-range figures per year for one
 // or many MP files: a header line, then one line per file and year, in the
-// order of the files given. Files are analysed on several threads.
+// order of the files given. Files are analysed on N threads (--jobs): as
+// many files at once as there are threads, each file with its share of them.
 // Exit status: 0 on success (and for --help and --version), 1 for a bad
 // option or value, 2 when any file could not be analysed (the others still
 // are) or the table cannot be written.
@@ -70,12 +71,24 @@ struct FileOutcome {
     std::string error;
 };
 
-// Analyses one file into its outcome; never throws.
-void AnalyseFile(const std::string& path, std::int32_t startYear, const TYearTable::Options& options, char delimiter,
-                 const std::string& svgPath, FileOutcome& outcome) {
+// The threads of file i of count files analysed on jobs threads: with
+// fewer files than threads, all are analysed at once and share the threads,
+// the first ones taking one more where they do not divide evenly; else
+// every thread analyses one file at a time.
+unsigned ThreadsOfFile(std::size_t i, std::size_t count, unsigned jobs) {
+    if (count >= jobs) return 1;
+    const auto files = static_cast<unsigned>(count);
+    return jobs / files + (i < jobs % files ? 1 : 0);
+}
+
+// Analyses one file into its outcome on the threads given; never throws.
+void AnalyseFile(const std::string& path, std::int32_t startYear, unsigned threads, TYearTable::Options options,
+                 char delimiter, const std::string& svgPath, FileOutcome& outcome) {
     const std::string name = path == "-" ? "standard input" : path;
     try {
-        const std::unique_ptr<TPatches> patches = TResultsLoader::Load(path, startYear);
+        const std::unique_ptr<TPatches> patches = TResultsLoader::Load(path, startYear, threads);
+        // A thread to spare measures the home ranges meanwhile.
+        options.homeRangeThread = threads > 1;
         const TYearTable::Table table = TYearTable::Make(patches.get(), options);
         if (!svgPath.empty()) {
             std::ofstream svg(svgPath, std::ios::binary);
@@ -189,8 +202,8 @@ int main(int argc, char* argv[]) {
                "year's centre (0 below three patches). Example: --mcp-percent 95 adds mcp_95_area",
                "P", TOptionText::ParsePercent);
     app.add_option("--jobs", jobs,
-                   "Analyse N files at once (default: the number of cores); rows keep the order of the files. "
-                   "Example: --jobs 2")
+                   "Analyse the files on N threads (default: the number of cores): N files at once, or fewer "
+                   "files sharing the threads; rows keep the order of the files. Example: --jobs 2")
         ->type_name("N")
         ->check(CLI::Range(1u, 1024u));
     app.add_option("--svg", svgPath,
@@ -220,8 +233,6 @@ int main(int argc, char* argv[]) {
     for (const std::string& text : smoothings) options.smoothings.push_back(TOptionText::ParseSmoothing(text));
     if (app.count("--shift-from") > 0) options.shiftFrom = shiftFrom;
     if (app.count("--mcp-percent") > 0) options.mcpPercent = mcpPercent;
-    // A thread that no file needs measures a file's home ranges meanwhile.
-    options.homeRangeThread = files.size() < jobs;
     const char separator = delimiter == "tab" ? '\t' : delimiter[0];
 
     std::uint64_t totalBytes = 0;
@@ -240,7 +251,8 @@ int main(int argc, char* argv[]) {
         TOrderedJobs::Run(
             files.size(), jobs,
             [&](std::size_t i) {
-                AnalyseFile(files[i], startYear, options, separator, svgPath, outcomes[i]);
+                AnalyseFile(files[i], startYear, ThreadsOfFile(i, files.size(), jobs), options, separator, svgPath,
+                            outcomes[i]);
                 bytesDone += sizes[i];
                 ++filesDone;
             },

@@ -1,6 +1,8 @@
-// Feeds arbitrary bytes to the MP reader and, when it returns a collection,
-// runs the report's counting and the analysis operations over it, then
-// releases everything. Input: one byte choosing the start year and the
+// Feeds arbitrary bytes to the MP reader, with its helper threads and on
+// the caller's thread alone, and checks that both loads fail with the same
+// message or give the same collection; when they give one, runs the
+// report's counting and the analysis operations over it, then releases
+// everything. Input: one byte choosing the start year and the
 // direction and axis of the subpopulations, one byte choosing the other
 // parameters, then the file's bytes.
 
@@ -59,19 +61,53 @@ void Analyse(TPatches* patches, std::uint8_t shape, std::uint8_t parameters) {
     std::unique_ptr<TPatches>(TCentroidTools::CleanPatches(patches, length));
 }
 
+// What a load gives: the collection, or the message of its failure.
+struct Loaded {
+    std::unique_ptr<TPatches> patches;
+    std::string error;
+};
+
+Loaded Load(const std::string& text, std::int32_t startYear, unsigned threads) {
+    std::istringstream in(text);
+    TMPParser::LoadSummary summary;
+    TMPParser::LoadOptions options;
+    options.threads = threads;
+    Loaded loaded;
+    try {
+        loaded.patches.reset(TMPParser::LoadMP(in, startYear, summary, options));
+    } catch (const char* thrown) {
+        loaded.error = thrown;
+    } catch (const std::runtime_error& e) {
+        loaded.error = e.what();
+    }
+    return loaded;
+}
+
+// The patches' names, locations, years and values, bit for bit.
+std::string Contents(TPatches* patches) {
+    std::string contents = std::to_string(patches->GetResolution());
+    patches->ForEachPatch([&contents](const TPatch* patch) {
+        const double location[] = {patch->GetX(), patch->GetY()};
+        contents += patch->GetName() + '\0' + std::string(reinterpret_cast<const char*>(location), sizeof location);
+        patch->ForEachYear([&contents](std::int32_t year, double value) {
+            contents += std::string(reinterpret_cast<const char*>(&year), sizeof year) +
+                        std::string(reinterpret_cast<const char*>(&value), sizeof value);
+        });
+    });
+    return contents;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 2) return 0;
-    std::istringstream in(std::string(reinterpret_cast<const char*>(data) + 2, size - 2));
-    std::unique_ptr<TPatches> patches;
-    try {
-        patches.reset(TMPParser::LoadMP(in, Pick(kStartYears, data[0] & 0x3F)));
-    } catch (const char*) {
-        return 0;
-    } catch (const std::runtime_error&) {
-        return 0;
-    }
-    Analyse(patches.get(), data[0], data[1]);
+    const std::string text(reinterpret_cast<const char*>(data) + 2, size - 2);
+    const std::int32_t startYear = Pick(kStartYears, data[0] & 0x3F);
+    const Loaded helped = Load(text, startYear, 0);
+    const Loaded alone = Load(text, startYear, 1);
+    if (helped.error != alone.error) __builtin_trap();
+    if (!helped.patches) return 0;
+    if (Contents(helped.patches.get()) != Contents(alone.patches.get())) __builtin_trap();
+    Analyse(helped.patches.get(), data[0], data[1]);
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <stdexcept>
 #include <utility>
 
 TPatch::TPatch(std::string name, std::string label, double x, double y)
@@ -54,6 +55,15 @@ void TPatch::SetYears(std::int32_t first, const double* newValues, std::size_t c
     if (values.empty()) firstYear = first;
     values.reserve(values.size() + count);
     values.insert(values.end(), newValues, newValues + count);
+}
+
+double* TPatch::SetYearsInPlace(std::int32_t first, std::size_t count) {
+    if (!values.empty()) throw std::logic_error("SetYearsInPlace: the patch holds years");
+    if (count > 0 && static_cast<std::int64_t>(count) - 1 > std::numeric_limits<std::int32_t>::max() - std::int64_t{first})
+        throw std::logic_error("SetYearsInPlace: years past the 32-bit range");
+    firstYear = first;
+    values.resize(count);
+    return values.data();
 }
 
 void TPatch::ListYears() {

@@ -37,6 +37,12 @@ public:
     // Stores values[i] for the year firstYear + i, i from 0 to count - 1, as
     // SetYear would one by one; years past the 32-bit range are not stored.
     void SetYears(std::int32_t firstYear, const double* values, std::size_t count);
+    // On a patch that holds no years: holds the years firstYear to
+    // firstYear + count - 1, all within the 32-bit range, and returns their
+    // values, unspecified until the caller writes them, valid until the
+    // patch next changes. Throws std::logic_error when the patch holds years
+    // or the years go past the range.
+    double* SetYearsInPlace(std::int32_t firstYear, std::size_t count);
     // The population of a year; throws "Year does not exist" (const char*)
     // when the patch holds no value for it.
     double GetYear(std::int32_t year) const {

@@ -4,6 +4,7 @@
 #include <future>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -84,6 +85,16 @@ public:
                 arena->ReleaseArray(memory, count * sizeof(T));
             else
                 Release(memory, count * sizeof(T));
+        }
+        // An element made without a value is left uninitialised, for a
+        // container whose values are written before they are read.
+        template <class U>
+        void construct(U* element) noexcept(std::is_nothrow_default_constructible<U>::value) {
+            ::new (static_cast<void*>(element)) U;
+        }
+        template <class U, class... Arguments>
+        void construct(U* element, Arguments&&... arguments) {
+            ::new (static_cast<void*>(element)) U(std::forward<Arguments>(arguments)...);
         }
         template <class U>
         bool operator==(const Allocator<U>& other) const {

@@ -16,8 +16,8 @@ void TCollectionBuilder::OnPatch(std::string name, double x, double y) {
 
 void TCollectionBuilder::OnYearsPerBlock(std::int64_t) {}
 
-void TCollectionBuilder::OnBlock(std::size_t patch, const double* numbers, const std::uint8_t*, std::size_t count) {
-    inLineOrder[patch]->SetYears(startYear, numbers, count);
+double* TCollectionBuilder::OnNumbersBlock(std::size_t patch, std::size_t count) {
+    return inLineOrder[patch]->SetYearsInPlace(startYear, count);
 }
 
 TPatches* TCollectionBuilder::Release() { return patches.release(); }

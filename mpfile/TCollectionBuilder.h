@@ -13,8 +13,8 @@
 // The consumer that builds a new collection from what the reader finds: a
 // patch per patch line, and the values of each block stored under
 // startYear, startYear + 1, and so on. The values of one collection share
-// one arena, whose memory ahead of use is mapped by a helper thread while
-// the builder lives. Used by one thread.
+// one arena. Used by one thread; the values of a block may be written by
+// another.
 class TCollectionBuilder : public TMPConsumer {
 public:
     explicit TCollectionBuilder(std::int32_t startYear);
@@ -23,7 +23,7 @@ public:
     void OnResolution(double resolution) override;
     void OnPatch(std::string name, double x, double y) override;
     void OnYearsPerBlock(std::int64_t yearsPerBlock) override;
-    void OnBlock(std::size_t patch, const double* numbers, const std::uint8_t* nonzero, std::size_t count) override;
+    double* OnNumbersBlock(std::size_t patch, std::size_t count) override;
 
     // The collection built so far; the caller owns it, and the builder
     // holds nothing afterwards.
@@ -33,7 +33,6 @@ private:
     const std::int32_t startYear;
     std::unique_ptr<TPatches> patches = std::make_unique<TPatches>();
     const std::shared_ptr<TValueArena> arena = std::make_shared<TValueArena>();
-    const TValueArena::MappingAhead mappingAhead{*arena};
     // The patches in the order of their lines, owned by the collection.
     std::vector<TPatch*> inLineOrder;
 };

@@ -9,14 +9,15 @@ namespace {
 // joined by copying. The first chunk is small, so that a short file is read
 // at once and a damaged one fails at the same point as with small reads.
 constexpr std::size_t kFirstChunkSize = std::size_t{1} << 16;
-constexpr std::size_t kChunkSize = std::size_t{1} << 22;
+constexpr std::size_t kChunkSize = std::size_t{1} << 21;
 constexpr std::size_t kCarry = std::size_t{1} << 16;
 
 }  // namespace
 
 // The chunk buffers are made full size only when a file needs more than the
 // first chunk, so that reading a small file stays cheap.
-TLineReader::TLineReader(std::istream& in) : source(in), buffer(kCarry + kFirstChunkSize + kPadding) {}
+TLineReader::TLineReader(std::istream& in, bool readAhead)
+    : source(in), readAhead(readAhead), buffer(kCarry + kFirstChunkSize + kPadding) {}
 
 TLineReader::~TLineReader() {
     // Waits for the helper; an exception it left is of no interest now.
@@ -52,13 +53,15 @@ void TLineReader::Fill() {
     bool more = false;
     if (!reading.valid()) {
         // Read here: the first chunk, so that the helper never starts on a
-        // stream whose kind is not yet known, and after a short chunk.
-        const std::size_t size = kCarry + unread + kFirstChunkSize + kPadding;
+        // stream whose kind is not yet known, after a short chunk, and every
+        // chunk without reading ahead (small while no line has been taken).
+        const std::size_t chunkSize = readAhead || number == 0 ? kFirstChunkSize : kChunkSize;
+        const std::size_t size = kCarry + unread + chunkSize + kPadding;
         if (buffer.size() < size) buffer.resize(size);
         std::memmove(buffer.data() + kCarry, buffer.data() + begin, unread);
-        count = source.Read(buffer.data() + kCarry + unread, kFirstChunkSize);
+        count = source.Read(buffer.data() + kCarry + unread, chunkSize);
         begin = kCarry;
-        more = count == kFirstChunkSize;
+        more = readAhead && count == chunkSize;
     } else {
         reading.get();
         count = spare.count;

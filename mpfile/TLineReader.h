@@ -19,13 +19,25 @@
 // at the end of the stream, and a carriage return at its end is dropped.
 // kTextToDoubleReadAhead bytes can be read from the start of every line.
 //
-// After the first chunk, the next chunk is read (and decompressed) by a
-// helper thread while the caller works through the current one; the helper
-// has ended when the reader is destroyed, also after an exception. The
-// stream must outlive the reader. Not for use from several threads at once.
+// With readAhead, after the first chunk the next chunk is read (and
+// decompressed) by a helper thread while the caller works through the
+// current one; the helper has ended when the reader is destroyed, also after
+// an exception. Without it, every chunk is read by the caller when needed,
+// into one buffer. The stream must outlive the reader. Not for use from
+// several threads at once; ForEachLine may run on any thread.
 class TLineReader {
 public:
-    explicit TLineReader(std::istream& in);
+    // Whole lines that lie in the reader's buffer: count lines from line
+    // firstNumber on, in the text [first, last), every line but the last of
+    // the stream ended by a line feed. kPadding bytes after last can be read.
+    struct Run {
+        const char* first = nullptr;
+        const char* last = nullptr;
+        std::size_t count = 0;
+        std::int64_t firstNumber = 0;
+    };
+
+    explicit TLineReader(std::istream& in, bool readAhead = true);
     TLineReader(const TLineReader&) = delete;
     TLineReader& operator=(const TLineReader&) = delete;
     ~TLineReader();
@@ -63,6 +75,57 @@ public:
         return given;
     }
 
+    // Takes up to count next lines that lie wholly in the buffer, without
+    // reading from the stream, as one run, and returns how many (0 when the
+    // next line does not lie wholly there, or at the end of the stream).
+    // The run's text stays valid until the reader next reads: ReadMore, or
+    // Next or ForNextLines for a line that does not lie wholly in the buffer.
+    std::size_t TakeLines(std::size_t count, Run& run) {
+        const char* const first = buffer.data() + begin;
+        const char* const last = buffer.data() + end;
+        std::size_t found = 0;
+        run = Run{first, SkipLines(first, last, count, found), found, number + 1};
+        if (run.count < count && atEnd && run.last < last) {  // the last line, without a line feed
+            run.last = last;
+            ++run.count;
+        }
+        begin = static_cast<std::size_t>(run.last - buffer.data());
+        number += static_cast<std::int64_t>(run.count);
+        return run.count;
+    }
+
+    // As TakeLines for one line: the next line when it lies wholly in the
+    // buffer, valid as a run's text is; false when it does not.
+    bool TakeLine(std::string_view& line) {
+        Run run;
+        if (TakeLines(1, run) == 0) return false;
+        ForEachLine(run, [&line](std::string_view taken, std::int64_t) { line = taken; });
+        return true;
+    }
+
+    // Reads the next chunk of the stream behind the unread text; false, and
+    // nothing read, once the stream has ended. Ends the validity of runs.
+    bool ReadMore() {
+        if (atEnd) return false;
+        Fill();
+        return true;
+    }
+
+    // Calls each(line, lineNumber) for each line of the run, as
+    // ForNextLines does, and returns how many there were.
+    template <class Each>
+    static std::size_t ForEachLine(const Run& run, Each each) {
+        const char* first = run.first;
+        std::int64_t lineNumber = run.firstNumber;
+        for (std::size_t given = 0; given < run.count; ++given) {
+            const char* feed = FindLineFeed(first, run.last);
+            if (feed == nullptr) feed = run.last;
+            each(LineBetween(first, feed), lineNumber++);
+            first = feed + 1;
+        }
+        return run.count;
+    }
+
     // The number of the line returned last, counted from 1.
     std::int64_t Number() const { return number; }
 
@@ -72,8 +135,10 @@ public:
 private:
     // The bytes after the text in the buffer, which can be read but play no
     // part.
-    static constexpr std::size_t kPadding = 32;
+    static constexpr std::size_t kPadding = 64;
     static_assert(kPadding >= kTextToDoubleReadAhead, "a number is read ahead from the start of a line");
+    // The bytes at the start of a line that FindLineFeed searches at once.
+    static constexpr std::size_t kFirstBytes = 32;
 
     // A chunk read ahead: its bytes start at offset kCarry of its buffer,
     // so that the unfinished line of the chunk before can go in front.
@@ -83,7 +148,7 @@ private:
     };
 
     // The first line feed from first up to last, or nullptr. Lines of model
-    // results are short: the kPadding bytes at first, which can be read
+    // results are short: the kFirstBytes bytes at first, which can be read
     // whatever is left of the buffer, are searched at once, and memchr goes
     // on from there.
     static const char* FindLineFeed(const char* first, const char* last) {
@@ -94,13 +159,62 @@ private:
         const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(first + 16));
         auto feeds = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(low, feed))) |
                      static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(high, feed))) << 16;
-        if (left < kPadding) feeds &= (std::uint32_t{1} << left) - 1;
+        if (left < kFirstBytes) feeds &= (std::uint32_t{1} << left) - 1;
         if (feeds != 0) return first + __builtin_ctz(feeds);
-        if (left <= kPadding) return nullptr;
-        return static_cast<const char*>(std::memchr(first + kPadding, '\n', left - kPadding));
+        if (left <= kFirstBytes) return nullptr;
+        return static_cast<const char*>(std::memchr(first + kFirstBytes, '\n', left - kFirstBytes));
 #else
         return static_cast<const char*>(std::memchr(first, '\n', left));
 #endif
+    }
+
+    // The number of bits set in the word.
+    static std::size_t CountBits(std::uint64_t word) {
+        word -= (word >> 1) & 0x5555555555555555;
+        word = (word & 0x3333333333333333) + ((word >> 2) & 0x3333333333333333);
+        word = (word + (word >> 4)) & 0x0F0F0F0F0F0F0F0F;
+        return static_cast<std::size_t>((word * 0x0101010101010101) >> 56);
+    }
+
+    // The position after the count-th line feed from first, or after the
+    // last one before last when there are fewer (first when there is none);
+    // found tells how many were passed.
+    static const char* SkipLines(const char* first, const char* last, std::size_t count, std::size_t& found) {
+        found = 0;
+        const char* after = first;
+        if (count == 0) return after;
+#ifdef __SSE2__
+        // Sixty-four bytes at a time, counting their line feeds without a
+        // branch on how many there are; the bytes past last are in the
+        // padding and masked out.
+        const __m128i feed = _mm_set1_epi8('\n');
+        for (const char* at = first; at < last; at += 64) {
+            std::uint64_t feeds = 0;
+            for (int part = 0; part < 4; ++part) {
+                const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 16 * part));
+                feeds |= static_cast<std::uint64_t>(static_cast<std::uint32_t>(
+                             _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, feed))))
+                         << (16 * part);
+            }
+            const auto left = static_cast<std::size_t>(last - at);
+            if (left < 64) feeds &= (std::uint64_t{1} << left) - 1;
+            const std::size_t inWord = CountBits(feeds);
+            if (found + inWord >= count) {
+                for (std::size_t skip = count - found; skip > 1; --skip) feeds &= feeds - 1;
+                found = count;
+                return at + __builtin_ctzll(feeds) + 1;
+            }
+            found += inWord;
+            if (feeds != 0) after = at + (63 - __builtin_clzll(feeds)) + 1;
+        }
+#else
+        for (; found < count; ++found) {
+            const void* feed = std::memchr(after, '\n', static_cast<std::size_t>(last - after));
+            if (feed == nullptr) break;
+            after = static_cast<const char*>(feed) + 1;
+        }
+#endif
+        return after;
     }
 
     // The text from first up to stop, without a carriage return at its end.
@@ -123,6 +237,7 @@ private:
     void ReadAhead();
 
     TByteSource source;
+    const bool readAhead;
     std::vector<char> buffer;
     std::size_t begin = 0;
     std::size_t end = 0;

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 
 // What TMPReader finds in an MP file, handed on in the order of the file.
@@ -28,8 +29,22 @@ public:
     // Once the aggregate block is read, when there is at least one patch
     // and the years fit in 32 bits: the number of year lines per block.
     virtual void OnYearsPerBlock(std::int64_t yearsPerBlock) = 0;
-    // The complete block of the patch, one entry per year line: for
-    // Values::Numbers in numbers, for Values::Nonzero in nonzero (the other
-    // is null). They hold count entries and are valid during the call only.
-    virtual void OnBlock(std::size_t patch, const double* numbers, const std::uint8_t* nonzero, std::size_t count) = 0;
+    // For Values::Numbers, the block of the patch, which has count year
+    // lines: where the reader is to write their values, count of them. They
+    // are all written when Read returns without an exception, maybe by
+    // another thread of the reader in the meantime. Asked of no other
+    // consumer; the default throws std::logic_error.
+    virtual double* OnNumbersBlock(std::size_t patch, std::size_t count);
+    // For Values::Nonzero, the complete block of the patch, one entry per
+    // year line, count of them, valid during the call only. Called for no
+    // other consumer; the default throws std::logic_error.
+    virtual void OnNonzeroBlock(std::size_t patch, const std::uint8_t* nonzero, std::size_t count);
 };
+
+inline double* TMPConsumer::OnNumbersBlock(std::size_t, std::size_t) {
+    throw std::logic_error("the consumer takes no numbers");
+}
+
+inline void TMPConsumer::OnNonzeroBlock(std::size_t, const std::uint8_t*, std::size_t) {
+    throw std::logic_error("the consumer takes no nonzero flags");
+}

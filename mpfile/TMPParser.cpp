@@ -31,13 +31,23 @@ TPatches* TMPParser::LoadMP(std::string path, std::int32_t startYear) {
 }
 
 TPatches* TMPParser::LoadMP(std::istream& in, std::int32_t startYear, LoadSummary& summary) {
-    TCollectionBuilder builder(startYear);
-    TMPReader(in, startYear, summary, builder).Read();
-    return builder.Release();
+    return LoadMP(in, startYear, summary, LoadOptions());
 }
 
 TPatches* TMPParser::LoadMP(std::string path, std::int32_t startYear, LoadSummary& summary) {
+    return LoadMP(std::move(path), startYear, summary, LoadOptions());
+}
+
+TPatches* TMPParser::LoadMP(std::istream& in, std::int32_t startYear, LoadSummary& summary,
+                            const LoadOptions& options) {
+    TCollectionBuilder builder(startYear);
+    TMPReader(in, startYear, summary, builder, options.threads != 1).Read();
+    return builder.Release();
+}
+
+TPatches* TMPParser::LoadMP(std::string path, std::int32_t startYear, LoadSummary& summary,
+                            const LoadOptions& options) {
     TPatches* patches = nullptr;
-    TMPReader::ReadFile(path, [&](std::istream& in) { patches = LoadMP(in, startYear, summary); });
+    TMPReader::ReadFile(path, [&](std::istream& in) { patches = LoadMP(in, startYear, summary, options); });
     return patches;
 }

@@ -27,7 +27,9 @@
 // failure.
 //
 // Thread-safety: every member may be called from several threads at once;
-// LoadMP starts no thread that outlives the call.
+// LoadMP starts no thread that outlives the call. Unless its options say
+// otherwise, LoadMP uses two helper threads: one reads the file ahead, and
+// one converts the population values together with the caller.
 class TMPParser {
 public:
     TMPParser() = delete;
@@ -39,6 +41,16 @@ public:
         std::int64_t yearsPerBlock = 0;   // year lines per population block
         bool populationSection = false;   // a line contains "Pop. ALL"
         bool compressed = false;          // the input was gzip-compressed
+    };
+
+    // How LoadMP goes about its work.
+    struct LoadOptions {
+        // The threads that the load may keep busy, the caller's included:
+        // 1 reads, converts and stores on the caller's thread alone (for a
+        // caller that keeps the other cores busy itself); 0 and any other
+        // number use the helper threads above, which with the caller keep
+        // about two cores busy.
+        unsigned threads = 0;
     };
 
     // Appends to tokens the maximal runs of text that hold none of the
@@ -62,4 +74,11 @@ public:
     // hold no years, and summary.populationSection is false.
     static TPatches* LoadMP(std::istream& in, std::int32_t startYear, LoadSummary& summary);
     static TPatches* LoadMP(std::string path, std::int32_t startYear, LoadSummary& summary);
+
+    // As above, loaded as the options say; the collection and the failures
+    // are the same whatever the options.
+    static TPatches* LoadMP(std::istream& in, std::int32_t startYear, LoadSummary& summary,
+                            const LoadOptions& options);
+    static TPatches* LoadMP(std::string path, std::int32_t startYear, LoadSummary& summary,
+                            const LoadOptions& options);
 };

@@ -1,11 +1,13 @@
 #include "mpfile/TMPReader.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <optional>
 #include <stdexcept>
 #include <system_error>
 #include <utility>
@@ -84,8 +86,9 @@ struct ConvertNonzero {
 
 }  // namespace
 
-TMPReader::TMPReader(std::istream& in, std::int32_t startYear, TMPParser::LoadSummary& summary, TMPConsumer& consumer)
-    : lines(in), startYear(startYear), summary(summary), consumer(consumer) {}
+TMPReader::TMPReader(std::istream& in, std::int32_t startYear, TMPParser::LoadSummary& summary, TMPConsumer& consumer,
+                     bool helpers)
+    : lines(in, helpers), helpers(helpers), startYear(startYear), summary(summary), consumer(consumer) {}
 
 void TMPReader::Read() {
     summary = TMPParser::LoadSummary();
@@ -188,12 +191,44 @@ auto TMPReader::ReadYearValue(std::string_view line, std::int64_t lineNumber, Co
     return convert(word, false);
 }
 
+template <class Value, class Convert, class ForLines>
+std::size_t TMPReader::ConvertLines(Value* values, std::size_t patch, std::int64_t headerLine, Convert convert,
+                                    ForLines forLines) const {
+    try {
+        return forLines([&values, convert](std::string_view yearLine, std::int64_t lineNumber) {
+            *values++ = ReadYearValue(yearLine, lineNumber, convert);
+        });
+    } catch (const NotANumber& e) {
+        FailOnYearValue(e, patchNames[patch], static_cast<std::size_t>(e.lineNumber - headerLine), headerLine);
+    }
+}
+
 template <class Value, class Convert>
-std::size_t TMPReader::ReadBlock(std::vector<Value>& values, Convert convert) {
-    Value* value = values.data();
-    return lines.ForNextLines(values.size(), [&value, convert](std::string_view yearLine, std::int64_t lineNumber) {
-        *value++ = ReadYearValue(yearLine, lineNumber, convert);
-    });
+std::size_t TMPReader::ReadBlock(Value* values, std::size_t count, std::size_t patch, std::int64_t headerLine,
+                                 Convert convert) {
+    return ConvertLines(values, patch, headerLine, convert,
+                        [this, count](auto each) { return lines.ForNextLines(count, each); });
+}
+
+std::size_t TMPReader::QueueBlock(double* values, std::size_t count, std::size_t patch, std::int64_t headerLine,
+                                  TSharedTasks& tasks) {
+    // Runs of this many lines keep both threads busy to the end of a chunk.
+    constexpr std::size_t kRunLines = 1024;
+    std::size_t given = 0;
+    while (given < count) {
+        TLineReader::Run run;
+        if (lines.TakeLines(std::min(count - given, kRunLines), run) == 0) {
+            tasks.Finish();
+            if (!lines.ReadMore()) break;
+            continue;
+        }
+        tasks.Add(run.firstNumber, [this, run, into = values + given, patch, headerLine] {
+            ConvertLines(into, patch, headerLine, ConvertNumber(),
+                         [&run](auto each) { return TLineReader::ForEachLine(run, each); });
+        });
+        given += run.count;
+    }
+    return given;
 }
 
 void TMPReader::ReadPopulationSection() {
@@ -211,35 +246,71 @@ void TMPReader::ReadPopulationSection() {
         ++yearsPerBlock;
     }
     summary.yearsPerBlock = yearsPerBlock;
-    const std::size_t numPatches = patchNames.size();
-    if (numPatches < 1) return;
+    if (patchNames.empty()) return;
     if (startYear + yearsPerBlock - 1 > std::numeric_limits<std::int32_t>::max())
         Fail(lines.Number(), std::to_string(yearsPerBlock) + " years from start year " + std::to_string(startYear) +
                                  " go past the last year " + std::to_string(std::numeric_limits<std::int32_t>::max()));
     consumer.OnYearsPerBlock(yearsPerBlock);
+    std::optional<TSharedTasks> tasks;
+    if (helpers && consumer.Wanted() == TMPConsumer::Values::Numbers) {
+        try {
+            tasks.emplace();
+        } catch (const std::system_error&) {
+            // no thread to spare: the values are converted here
+        }
+    }
+    if (!tasks) {
+        ReadBlocks(line, nullptr);
+        return;
+    }
+    try {
+        ReadBlocks(line, &*tasks);
+        tasks->Finish();
+    } catch (...) {
+        // A failure of a task comes before any found here in the order of
+        // the file: the tasks hold only lines before the current one.
+        tasks->Finish();
+        throw;
+    }
+}
 
+void TMPReader::ReadBlocks(std::string_view line, TSharedTasks* tasks) {
+    const std::size_t numPatches = patchNames.size();
     const bool numbers = consumer.Wanted() == TMPConsumer::Values::Numbers;
-    std::vector<double> blockNumbers(numbers ? static_cast<std::size_t>(yearsPerBlock) : 0);
-    std::vector<std::uint8_t> blockNonzero(numbers ? 0 : static_cast<std::size_t>(yearsPerBlock));
-    const auto blockSize = static_cast<std::size_t>(yearsPerBlock);
+    const auto blockSize = static_cast<std::size_t>(summary.yearsPerBlock);
+    std::vector<std::uint8_t> blockNonzero(numbers ? 0 : blockSize);
     std::vector<std::int64_t> blockLines(numPatches, 0);
     const std::string* previous = nullptr;
     for (std::size_t block = 0; block < numPatches; ++block) {
         const std::int64_t headerLine = lines.Number();
         const std::size_t patch = FindBlockPatch(line, headerLine, blockLines, previous);
         std::size_t given = 0;
-        try {
-            given = numbers ? ReadBlock(blockNumbers, ConvertNumber()) : ReadBlock(blockNonzero, ConvertNonzero());
-        } catch (const NotANumber& e) {
-            FailOnYearValue(e, patchNames[patch], static_cast<std::size_t>(e.lineNumber - headerLine), headerLine);
+        if (!numbers) {
+            given = ReadBlock(blockNonzero.data(), blockSize, patch, headerLine, ConvertNonzero());
+        } else {
+            double* const values = consumer.OnNumbersBlock(patch, blockSize);
+            given = tasks != nullptr ? QueueBlock(values, blockSize, patch, headerLine, *tasks)
+                                     : ReadBlock(values, blockSize, patch, headerLine, ConvertNumber());
         }
         if (given < blockSize)
             Fail(lines.Number() + 1, "end of file in the population block of patch \"" + patchNames[patch] + "\" after " +
-                                         std::to_string(given) + " of " + std::to_string(yearsPerBlock) + " year lines");
-        consumer.OnBlock(patch, numbers ? blockNumbers.data() : nullptr, numbers ? nullptr : blockNonzero.data(),
-                         blockSize);
+                                         std::to_string(given) + " of " + std::to_string(blockSize) + " year lines");
+        if (!numbers) consumer.OnNonzeroBlock(patch, blockNonzero.data(), blockSize);
         previous = &patchNames[patch];
-        if (!lines.Next(line) && block + 1 < numPatches)
+        bool more = false;
+        if (tasks == nullptr) {
+            more = lines.Next(line);
+        } else {
+            // A damaged value ends the reading early; a header line that
+            // is not wholly in the buffer is read once the tasks finish.
+            if (tasks->Failed()) tasks->Finish();
+            more = lines.TakeLine(line);
+            if (!more) {
+                tasks->Finish();
+                more = lines.Next(line);
+            }
+        }
+        if (!more && block + 1 < numPatches)
             Fail(lines.Number() + 1, "end of file after " + std::to_string(block + 1) + " of " +
                                          std::to_string(numPatches) + " population blocks");
     }

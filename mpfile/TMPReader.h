@@ -11,13 +11,17 @@
 #include "mpfile/TLineReader.h"
 #include "mpfile/TMPConsumer.h"
 #include "mpfile/TMPParser.h"
+#include "mpfile/TSharedTasks.h"
 
 // One reading of an MP file, handing what it finds to a consumer: the one
 // place where the file format is parsed. It throws TMPFileError for a
 // damaged file as TMPParser::LoadMP describes, with the same messages.
 // Neither the stream nor the consumer is owned; both must outlive the
-// reader. A reader is used by one thread; it ends the helper thread of its
-// line reader before it is destroyed.
+// reader. A reader is used by one thread. With helpers, its line reader
+// reads ahead on a helper thread, and the values for a consumer of
+// Values::Numbers are converted by the caller and a second helper together;
+// every helper has ended when Read returns or throws, or the reader is
+// destroyed.
 class TMPReader {
 public:
     // What a patch line gives.
@@ -27,7 +31,8 @@ public:
         double y;
     };
 
-    TMPReader(std::istream& in, std::int32_t startYear, TMPParser::LoadSummary& summary, TMPConsumer& consumer);
+    TMPReader(std::istream& in, std::int32_t startYear, TMPParser::LoadSummary& summary, TMPConsumer& consumer,
+              bool helpers = true);
     TMPReader(const TMPReader&) = delete;
     TMPReader& operator=(const TMPReader&) = delete;
 
@@ -60,10 +65,26 @@ private:
 
     void AddPatchLine(std::string_view line);
     void ReadPopulationSection();
-    // Reads the year lines of a block into values, as many as it holds, and
-    // returns how many there were.
+    // The blocks after the aggregate block, whose header is line; values are
+    // converted with the tasks when there are any.
+    void ReadBlocks(std::string_view line, TSharedTasks* tasks);
+    // Reads up to count year lines of the block of the patch whose header is
+    // on line headerLine into values, and returns how many there were.
     template <class Value, class Convert>
-    std::size_t ReadBlock(std::vector<Value>& values, Convert convert);
+    std::size_t ReadBlock(Value* values, std::size_t count, std::size_t patch, std::int64_t headerLine,
+                          Convert convert);
+    // As ReadBlock, handing the conversion of the lines to the tasks, in
+    // runs of the text in the line reader's buffer; before the buffer is
+    // refilled, the tasks finish.
+    std::size_t QueueBlock(double* values, std::size_t count, std::size_t patch, std::int64_t headerLine,
+                           TSharedTasks& tasks);
+    // Converts year lines into values, each line that forLines(each) gives
+    // to each(line, lineNumber); returns what forLines returns, and fails
+    // on a damaged value as for its position in the block of the patch
+    // whose header is on line headerLine.
+    template <class Value, class Convert, class ForLines>
+    std::size_t ConvertLines(Value* values, std::size_t patch, std::int64_t headerLine, Convert convert,
+                             ForLines forLines) const;
     std::size_t FindBlockPatch(std::string_view header, std::int64_t headerLine, std::vector<std::int64_t>& blockLines,
                                const std::string* previous);
     template <class Convert>
@@ -72,6 +93,7 @@ private:
                                       std::int64_t headerLine) const;
 
     TLineReader lines;
+    const bool helpers;
     const std::int32_t startYear;
     TMPParser::LoadSummary& summary;
     TMPConsumer& consumer;

@@ -35,8 +35,14 @@ auto ReadResults(const std::string& path, Read read) {
 }  // namespace
 
 std::unique_ptr<TPatches> TResultsLoader::Load(const std::string& path, std::int32_t startYear) {
-    return ReadResults(path, [startYear](auto&& source, TMPParser::LoadSummary& summary) {
-        return std::unique_ptr<TPatches>(TMPParser::LoadMP(source, startYear, summary));
+    return Load(path, startYear, TMPParser::LoadOptions().threads);
+}
+
+std::unique_ptr<TPatches> TResultsLoader::Load(const std::string& path, std::int32_t startYear, unsigned threads) {
+    TMPParser::LoadOptions options;
+    options.threads = threads;
+    return ReadResults(path, [startYear, &options](auto&& source, TMPParser::LoadSummary& summary) {
+        return std::unique_ptr<TPatches>(TMPParser::LoadMP(source, startYear, summary, options));
     });
 }
 

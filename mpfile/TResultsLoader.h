@@ -20,6 +20,10 @@ public:
     // be read, is damaged, is empty or holds no population section.
     static std::unique_ptr<TPatches> Load(const std::string& path, std::int32_t startYear);
 
+    // As above, keeping at most about threads threads busy (see
+    // TMPParser::LoadOptions).
+    static std::unique_ptr<TPatches> Load(const std::string& path, std::int32_t startYear, unsigned threads);
+
     // The occupancy report of the same file, counted while it is read,
     // without keeping its values; throws as Load does.
     static std::string Report(const std::string& path, std::int32_t startYear, const std::string& delimiter);

@@ -290,13 +290,13 @@ TEST(Analyze, DelimiterAndQuotedFields) {
 TEST(ConcurrentUse, AnalyzeJobsKeepTheOrderOfTheFiles) {
     // Nine files, one of them missing: the others are analysed, the missing
     // one is named, and the rows follow the order given for any number of
-    // threads.
+    // threads; with 16, the files share the threads, some with two.
     std::vector<std::string> args = {"2000"};
     const std::string woodland = std::string(QUORVANE_SOURCE_DIR) + "/examples/woodland.mp";
     const std::string missing = TempPath(".missing.mp");
     for (int i = 0; i < 9; ++i) args.push_back(i == 4 ? missing : i % 2 ? Grid() : woodland);
     std::string first;
-    for (const char* jobs : {"1", "3", "8"}) {
+    for (const char* jobs : {"1", "3", "8", "16"}) {
         std::vector<std::string> withJobs = {"--jobs", jobs};
         withJobs.insert(withJobs.end(), args.begin(), args.end());
         const Outcome outcome = Analyze(withJobs);

@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstring>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -94,6 +95,36 @@ TEST(TPatch, SetYearsStoresLikeSetYear) {
         EXPECT_EQ(bulk.GetYearList(), single.GetYearList()) << first;
         for (std::int32_t year : single.GetYearList()) EXPECT_EQ(bulk.GetYear(year), single.GetYear(year));
     }
+}
+
+// SetYearsInPlace holds the run of years whose values the caller writes, on
+// a patch without years and within the 32-bit range only, over an arena and
+// without one.
+TEST(TPatch, SetYearsInPlaceHoldsTheRunTheCallerWrites) {
+    struct Case {
+        std::int32_t first;
+        std::size_t count;
+        bool fits;
+    };
+    const std::vector<Case> cases = {
+        {2000, 3, true}, {-7, 5000, true}, {INT32_MAX - 2, 3, true}, {INT32_MAX - 1, 3, false}, {5, 0, true}};
+    for (const bool arena : {false, true})
+        for (const Case& c : cases) {
+            TPatch patch("P", "", 0.0, 0.0, arena ? std::make_shared<TValueArena>() : nullptr);
+            if (!c.fits) {
+                EXPECT_THROW(patch.SetYearsInPlace(c.first, c.count), std::logic_error) << c.first;
+                continue;
+            }
+            double* values = patch.SetYearsInPlace(c.first, c.count);
+            for (std::size_t i = 0; i < c.count; ++i) values[i] = 0.5 * static_cast<double>(i);
+            ASSERT_EQ(patch.GetNumYears(), c.count);
+            for (std::size_t i = 0; i < c.count; ++i)
+                EXPECT_EQ(patch.GetYear(static_cast<std::int32_t>(c.first + static_cast<std::int64_t>(i))),
+                          0.5 * static_cast<double>(i));
+            if (c.count > 0) {
+                EXPECT_THROW(patch.SetYearsInPlace(c.first, 1), std::logic_error);
+            }
+        }
 }
 
 TEST(TPatch, FirstAndLastYearKeepTheirStartValuesAsBounds) {

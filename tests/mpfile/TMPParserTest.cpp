@@ -18,15 +18,22 @@ namespace {
 
 using Tokens = std::vector<std::string>;
 
-std::unique_ptr<TPatches> Load(const std::string& text, std::int32_t startYear = 2000) {
+// The load options' thread counts: with the helpers, and on the caller's
+// thread alone.
+const unsigned kThreads[] = {0, 1};
+
+std::unique_ptr<TPatches> Load(const std::string& text, std::int32_t startYear = 2000, unsigned threads = 0) {
     std::istringstream in(text);
-    return std::unique_ptr<TPatches>(TMPParser::LoadMP(in, startYear));
+    TMPParser::LoadSummary summary;
+    TMPParser::LoadOptions options;
+    options.threads = threads;
+    return std::unique_ptr<TPatches>(TMPParser::LoadMP(in, startYear, summary, options));
 }
 
 // The text a load fails with, whichever form it is thrown in.
-std::string LoadError(const std::string& text, std::int32_t startYear = 2000) {
+std::string LoadError(const std::string& text, std::int32_t startYear = 2000, unsigned threads = 0) {
     try {
-        Load(text, startYear);
+        Load(text, startYear, threads);
     } catch (const char* thrown) {
         return thrown;
     } catch (const std::exception& e) {
@@ -222,7 +229,98 @@ TEST(LoadMP, DamagedFilesFailWithTheLineAndTheCause) {
         {patchLines + "Pop. ALL\n1\nPop. 1\n\xff\x01\nPop. 2\n1\n",
          "line 7: population \"\\xff\\x01\" is not a number (year line 1 of 1 in the block of patch \"A\")"},
     };
-    for (const Case& c : cases) EXPECT_EQ(LoadError(c.text), c.error) << c.text;
+    for (const unsigned threads : kThreads)
+        for (const Case& c : cases) EXPECT_EQ(LoadError(c.text, 2000, threads), c.error) << threads << c.text;
+}
+
+// The lines of a file of more than one chunk: patches P1 to P<patches>
+// with the given number of years, their blocks in reverse order, year k of
+// patch p written "p.m" with m = k % 100.
+std::vector<std::string> ManyChunkLines(int patches, int years) {
+    std::vector<std::string> lines = {"Results", "Cell 0.5 km"};
+    for (int p = 1; p <= patches; ++p) lines.push_back("P" + std::to_string(p) + "," + std::to_string(p) + ",1.KCH");
+    lines.push_back("Migration");
+    lines.push_back("Pop. ALL");
+    for (int k = 0; k < years; ++k) lines.push_back("1");
+    for (int p = patches; p >= 1; --p) {
+        lines.push_back("Pop. " + std::to_string(p));
+        for (int k = 0; k < years; ++k) lines.push_back(std::to_string(p) + "." + std::to_string(k % 100));
+    }
+    return lines;
+}
+
+std::string Joined(const std::vector<std::string>& lines, const std::string& eol) {
+    std::string text;
+    for (const std::string& line : lines) text += line + eol;
+    return text;
+}
+
+// The values reach their patches and years whether the caller converts
+// them alone or with a helper, across chunk ends and with either line end.
+TEST(LoadMP, ManyChunksGiveTheSameCollectionOnOneThreadAndWithHelpers) {
+    constexpr int kPatches = 300;
+    constexpr int kYears = 1500;  // about 3 MB of year lines: more than one chunk
+    const std::vector<std::string> lines = ManyChunkLines(kPatches, kYears);
+    for (const std::string eol : {"\n", "\r\n"})
+        for (const unsigned threads : kThreads) {
+            const auto patches = Load(Joined(lines, eol), 1, threads);
+            ASSERT_EQ(patches->GetNumPatches(), kPatches);
+            for (int p = 1; p <= kPatches; ++p) {
+                const TPatch* patch = patches->GetPatch("P" + std::to_string(p));
+                ASSERT_EQ(patch->GetNumYears(), static_cast<std::size_t>(kYears));
+                for (int k = 0; k < kYears; k += 7)
+                    ASSERT_EQ(patch->GetYear(k + 1), std::stod(std::to_string(p) + "." + std::to_string(k % 100)))
+                        << threads << " " << p << " " << k;
+                ASSERT_EQ(patch->GetYear(kYears), std::stod(std::to_string(p) + "." + std::to_string((kYears - 1) % 100)));
+            }
+        }
+}
+
+// Of several damaged lines, the first in the file is reported, wherever the
+// others lie and whichever thread converts its line: each case damages
+// lines (0-based) of a file of many chunks, and the load fails as it does
+// with the first damage alone on one thread, naming its line.
+TEST(LoadMP, FirstDamageInTheFileIsReported) {
+    constexpr int kPatches = 200;
+    constexpr int kYears = 2000;
+    const std::vector<std::string> lines = ManyChunkLines(kPatches, kYears);
+    const std::size_t firstBlock = static_cast<std::size_t>(kPatches) + 4 + kYears;  // header of the first block
+    const auto yearLine = [&](int block, int year) {  // block and year from 0
+        return firstBlock + static_cast<std::size_t>(block) * (kYears + 1) + 1 + static_cast<std::size_t>(year);
+    };
+    const auto header = [&](int block) { return yearLine(block, 0) - 1; };
+    struct Damage {
+        std::size_t line;
+        std::string text;
+    };
+    const std::vector<std::vector<Damage>> cases = {
+        {{yearLine(0, 0), "NA"}},
+        {{yearLine(0, 1023), "x"}, {yearLine(0, 1024), "y"}},
+        {{yearLine(0, 1024), "y"}, {yearLine(150, 5), "z"}},
+        {{yearLine(150, 5), "NA"}},
+        {{yearLine(3, 17), "NA"}, {yearLine(180, 0), ""}},
+        {{yearLine(3, 17), "   "}, {yearLine(180, 0), "NA"}},
+        {{yearLine(90, 1999), "-"}, {header(120), "Pop. 999"}},
+        {{header(30), "Pop. 195"}, {yearLine(100, 3), "NA"}},
+        {{yearLine(60, 4), "Pop. 2"}, {yearLine(199, 1999), "end"}},
+        {{yearLine(199, 1999), "end"}},
+    };
+    for (const std::vector<Damage>& damages : cases) {
+        std::vector<std::string> damaged = lines;
+        std::vector<std::string> first = lines;
+        for (const Damage& damage : damages) damaged[damage.line] = damage.text;
+        first[damages.front().line] = damages.front().text;
+        const std::string expected = LoadError(Joined(first, "\n"), 1, 1);
+        ASSERT_EQ(expected.rfind("line " + std::to_string(damages.front().line + 1) + ": ", 0), 0u) << expected;
+        for (const unsigned threads : kThreads)
+            EXPECT_EQ(LoadError(Joined(damaged, "\n"), 1, threads), expected) << threads;
+    }
+    // Cut inside a late block, after a damaged value.
+    std::vector<std::string> cut(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(yearLine(170, 9)));
+    cut[yearLine(20, 20)] = "NA";
+    for (const unsigned threads : kThreads)
+        EXPECT_EQ(LoadError(Joined(cut, "\n"), 1, threads).rfind("line " + std::to_string(yearLine(20, 20) + 1) + ": ", 0),
+                  0u);
 }
 
 TEST(LoadMP, SummarySaysWhatWasFound) {

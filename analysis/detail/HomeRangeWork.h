@@ -1,0 +1,42 @@
+#pragma once
+
+// The home-range areas of every year (TCentroidTools::GetMCPAreas), shared
+// out in blocks of years among the threads that measure them. Internal to
+// the library: not installed.
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "geometry/HullChain.h"
+#include "model/TPatch.h"
+#include "model/TPatches.h"
+
+namespace analysis_detail {
+
+// Thread-safety: Measure may run on several threads at once, while no
+// thread changes the collection; the rest is for one thread, before and
+// after them.
+class HomeRangeWork {
+public:
+    // The work for the collection, which must outlive it.
+    explicit HomeRangeWork(TPatches* patches);
+
+    // Measures blocks of years that no call has taken yet, until none is
+    // left.
+    void Measure();
+
+    // The area of each year of MakeYearList, once the calls of Measure
+    // have measured them all and returned.
+    std::vector<double> Release();
+
+private:
+    std::vector<const TPatch*> byName;
+    std::vector<std::int32_t> years;
+    hull::SubsetHulls hulls;
+    std::atomic<std::size_t> nextBlock{0};
+    std::vector<double> areas;
+};
+
+}  // namespace analysis_detail
