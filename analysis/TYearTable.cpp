@@ -1,15 +1,13 @@
 #include "analysis/TYearTable.h"
 
-#include <cmath>
 #include <cstddef>
 #include <future>
-#include <limits>
 #include <memory>
-#include <stdexcept>
 #include <utility>
 
 #include "analysis/TCentroidTools.h"
 #include "analysis/TNumberText.h"
+#include "analysis/TTrackColumns.h"
 #include "analysis/detail/Helpers.h"
 #include "analysis/detail/Margin.h"
 #include "analysis/detail/PlainCentre.h"
@@ -18,8 +16,6 @@
 
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-
 enum class Unit { None, Length, Area };
 
 // A centre track of the table and the stem of its column names.
@@ -27,60 +23,6 @@ struct NamedTrack {
     std::string stem;
     std::unique_ptr<TCentroids> track;
 };
-
-// The X and Y of the track's points by position in years (ascending,
-// without gaps); NaN for a year the track does not hold.
-std::pair<std::vector<double>, std::vector<double>> Coordinates(const TCentroids& track,
-                                                                const std::vector<std::int32_t>& years) {
-    std::vector<double> xs(years.size(), kNaN);
-    std::vector<double> ys(years.size(), kNaN);
-    track.ForEachPoint([&](std::int32_t year, double x, double y) {
-        const std::int64_t at = static_cast<std::int64_t>(year) - years.front();
-        if (at < 0 || at >= static_cast<std::int64_t>(years.size())) return;
-        xs[static_cast<std::size_t>(at)] = x;
-        ys[static_cast<std::size_t>(at)] = y;
-    });
-    return {std::move(xs), std::move(ys)};
-}
-
-// Degrees clockwise from the direction of growing Y, in [0, 360); NaN when
-// there is no shift.
-double Bearing(double dx, double dy) {
-    if (dx == 0.0 && dy == 0.0) return kNaN;
-    const double degrees = std::atan2(dx, dy) * (180.0 / std::acos(-1.0));
-    if (!(degrees < 0.0)) return degrees;  // NaN stays NaN
-    // A tiny negative angle rounds to 360 when moved up.
-    return degrees + 360.0 < 360.0 ? degrees + 360.0 : 0.0;
-}
-
-std::string SmoothingName(const TYearTable::Smoothing& smoothing) {
-    switch (smoothing.kind) {
-        case TYearTable::Smoothing::Kind::Median: return "median_" + std::to_string(smoothing.window);
-        case TYearTable::Smoothing::Kind::Mean: return "mean_" + std::to_string(smoothing.window);
-        case TYearTable::Smoothing::Kind::Exponential: break;
-    }
-    return "exp_" + TNumberText::Shortest(smoothing.weight);
-}
-
-TCentroids* Smooth(TCentroids* track, const TYearTable::Smoothing& smoothing) {
-    switch (smoothing.kind) {
-        case TYearTable::Smoothing::Kind::Median: return TCentroidTools::MedianSmoothing(track, smoothing.window);
-        case TYearTable::Smoothing::Kind::Mean: return TCentroidTools::MovingAverage(track, smoothing.window);
-        case TYearTable::Smoothing::Kind::Exponential: break;
-    }
-    return TCentroidTools::ExponentialSmoothing(track, smoothing.weight);
-}
-
-// The position of the year in years, or throws std::invalid_argument.
-std::int32_t ReferencePosition(const std::vector<std::int32_t>& years, std::int32_t year) {
-    if (years.empty() || year < years.front() || year > years.back())
-        throw std::invalid_argument("shift year " + std::to_string(year) + " is not a year of the results (" +
-                                    (years.empty() ? std::string("they hold no years")
-                                                   : std::to_string(years.front()) + " to " +
-                                                         std::to_string(years.back())) +
-                                    ")");
-    return year - years.front();
-}
 
 }  // namespace
 
@@ -103,9 +45,9 @@ TYearTable::Table TYearTable::Make(TPatches* source, const Options& options) {
         table.columns.push_back(std::move(values));
     };
     const auto addTrack = [&](const std::string& stem, const std::string& suffix, const TCentroids& track) {
-        auto [xs, ys] = Coordinates(track, years);
-        add(stem + "_x" + suffix, Unit::Length, std::move(xs));
-        add(stem + "_y" + suffix, Unit::Length, std::move(ys));
+        TTrackColumns::Columns columns = TTrackColumns::Coordinates(track, years);
+        add(stem + "_x" + suffix, Unit::Length, std::move(columns.x));
+        add(stem + "_y" + suffix, Unit::Length, std::move(columns.y));
     };
 
     // The home ranges take the longest: on request they are measured on a
@@ -150,55 +92,37 @@ TYearTable::Table TYearTable::Make(TPatches* source, const Options& options) {
     {
         const std::unique_ptr<TCentroids> lower(detail::MakeResultTrack(years, lowest));
         const std::unique_ptr<TCentroids> upper(detail::MakeResultTrack(years, highest));
-        auto [minX, minY] = Coordinates(*lower, years);
-        auto [maxX, maxY] = Coordinates(*upper, years);
-        add("min_x", Unit::Length, std::move(minX));
-        add("max_x", Unit::Length, std::move(maxX));
-        add("min_y", Unit::Length, std::move(minY));
-        add("max_y", Unit::Length, std::move(maxY));
+        TTrackColumns::Columns minimum = TTrackColumns::Coordinates(*lower, years);
+        TTrackColumns::Columns maximum = TTrackColumns::Coordinates(*upper, years);
+        add("min_x", Unit::Length, std::move(minimum.x));
+        add("max_x", Unit::Length, std::move(maximum.x));
+        add("min_y", Unit::Length, std::move(minimum.y));
+        add("max_y", Unit::Length, std::move(maximum.y));
     }
 
     for (const Edge& edge : options.edges) {
-        const char selector = edge.axis == 'x' ? 'X' : 'Y';
-        const std::string stem = std::string("edge_") + (edge.axis == 'x' ? "x" : "y") +
-                                 (edge.fromHigh ? "_high_" : "_low_") + TNumberText::Shortest(edge.share);
+        const std::string stem = TTrackColumns::EdgeName(edge);
         const std::size_t first = tracks.size();
-        tracks.push_back({stem + "_centre", std::unique_ptr<TCentroids>(TCentroidTools::GetSubpopulationMeans(
-                                                patches, edge.share, selector, !edge.fromHigh))});
-        tracks.push_back({stem + "_weighted_centre",
-                          std::unique_ptr<TCentroids>(TCentroidTools::GetSubpopulationWeightedMeans(
-                              patches, edge.share, selector, !edge.fromHigh))});
+        tracks.push_back({stem + "_centre", std::unique_ptr<TCentroids>(TTrackColumns::EdgeMeans(patches, edge))});
+        tracks.push_back(
+            {stem + "_weighted_centre", std::unique_ptr<TCentroids>(TTrackColumns::EdgeWeightedMeans(patches, edge))});
         for (std::size_t i = first; i < tracks.size(); ++i) addTrack(tracks[i].stem, "", *tracks[i].track);
     }
 
     for (const Smoothing& smoothing : options.smoothings)
         for (const NamedTrack& centre : tracks) {
-            const std::unique_ptr<TCentroids> smoothed(Smooth(centre.track.get(), smoothing));
-            addTrack(centre.stem, "_" + SmoothingName(smoothing), *smoothed);
+            const std::unique_ptr<TCentroids> smoothed(TTrackColumns::Smooth(centre.track.get(), smoothing));
+            addTrack(centre.stem, "_" + TTrackColumns::SmoothingName(smoothing), *smoothed);
         }
 
-    if (options.shiftFrom) {
-        const std::int32_t reference = ReferencePosition(years, *options.shiftFrom);
+    if (options.shiftFrom)
         for (const NamedTrack& centre : tracks) {
-            // The library's shift is the reference point minus the point;
-            // the table gives the movement, the point minus the reference
-            // (0.0 - s keeps a zero shift +0).
-            const std::unique_ptr<TCentroids> shifts(TCentroidTools::GetRangeCoordShifts(centre.track.get(), reference));
-            auto [xs, ys] = Coordinates(*shifts, years);
-            std::vector<double> distances(years.size(), kNaN);
-            std::vector<double> bearings(years.size(), kNaN);
-            for (std::size_t i = 0; i < years.size(); ++i) {
-                xs[i] = 0.0 - xs[i];
-                ys[i] = 0.0 - ys[i];
-                distances[i] = std::hypot(xs[i], ys[i]);
-                bearings[i] = Bearing(xs[i], ys[i]);
-            }
-            add(centre.stem + "_shift_x", Unit::Length, std::move(xs));
-            add(centre.stem + "_shift_y", Unit::Length, std::move(ys));
-            add(centre.stem + "_shift_distance", Unit::Length, std::move(distances));
-            add(centre.stem + "_shift_bearing", Unit::None, std::move(bearings));
+            TTrackColumns::Shifts shifts = TTrackColumns::ShiftsFrom(centre.track.get(), years, *options.shiftFrom);
+            add(centre.stem + "_shift_x", Unit::Length, std::move(shifts.x));
+            add(centre.stem + "_shift_y", Unit::Length, std::move(shifts.y));
+            add(centre.stem + "_shift_distance", Unit::Length, std::move(shifts.distance));
+            add(centre.stem + "_shift_bearing", Unit::None, std::move(shifts.bearing));
         }
-    }
 
     if (options.mcpPercent)
         add("mcp_" + TNumberText::Shortest(*options.mcpPercent) + "_area", Unit::Area, percentAreas.get());

@@ -30,6 +30,12 @@ double TOptionText::ParseNumber(const std::string& text) {
     return value;
 }
 
+double TOptionText::ParsePercent(const std::string& text) {
+    const double percent = ParseNumber(text);
+    if (!(percent > 0.0 && percent <= 100.0)) throw std::invalid_argument("the percent must be above 0 and at most 100");
+    return percent;
+}
+
 TYearTable::Edge TOptionText::ParseEdge(const std::string& text) {
     const std::string expected = "\"" + text + "\" is not SHARE:AXIS:FROM, such as 0.1:y:high (SHARE above 0 and at "
                                  "most 1, AXIS x or y, FROM low or high)";

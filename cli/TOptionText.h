@@ -19,4 +19,6 @@ public:
     static TYearTable::Smoothing ParseSmoothing(const std::string& text);
     // A decimal number, all of the text.
     static double ParseNumber(const std::string& text);
+    // A decimal number above 0 and at most 100: the percent of --mcp-percent.
+    static double ParsePercent(const std::string& text);
 };

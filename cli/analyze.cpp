@@ -187,11 +187,7 @@ int main(int argc, char* argv[]) {
     addChecked("--mcp-percent", mcpPercent,
                "Add the area of the minimum convex polygon of the P percent of occupied patches nearest to the "
                "year's centre (0 below three patches). Example: --mcp-percent 95 adds mcp_95_area",
-               "P", [](const std::string& text) {
-                   const double percent = TOptionText::ParseNumber(text);
-                   if (!(percent > 0.0 && percent <= 100.0))
-                       throw std::invalid_argument("the percent must be above 0 and at most 100");
-               });
+               "P", TOptionText::ParsePercent);
     app.add_option("--jobs", jobs,
                    "Analyse N files at once (default: the number of cores); rows keep the order of the files. "
                    "Example: --jobs 2")
