@@ -29,6 +29,7 @@
 #include "cli/TOptionText.h"
 #include "model/TCentroids.h"
 #include "model/TPatches.h"
+#include "model/TValueArena.h"
 #include "mpfile/TMPFileError.h"
 #include "mpfile/TResultsLoader.h"
 
@@ -55,6 +56,23 @@ py::array_t<T> Array(std::vector<T>&& values) {
     return py::array_t<T>(static_cast<py::ssize_t>(owned->size()), owned->data(), owner);
 }
 
+// Memory for the values of a populations array, from an arena of its own,
+// which backs a large array with huge pages: a fresh small page costs a
+// page fault per 4 KiB written. Released with the holder.
+struct ValueMemory {
+    explicit ValueMemory(std::size_t count)
+        : arena(std::make_shared<TValueArena>()),
+          bytes(std::max<std::size_t>(1, count) * sizeof(double)),
+          values(static_cast<double*>(arena->AllocateArray(bytes))) {}
+    ValueMemory(const ValueMemory&) = delete;
+    ValueMemory& operator=(const ValueMemory&) = delete;
+    ~ValueMemory() { arena->ReleaseArray(values, bytes); }
+
+    std::shared_ptr<TValueArena> arena;
+    std::size_t bytes;
+    double* values;
+};
+
 // What a load gives, gathered without the GIL: the collection and its
 // arrays, populations[patch * years + year] in name order.
 struct Contents {
@@ -63,7 +81,7 @@ struct Contents {
     std::vector<double> x;
     std::vector<double> y;
     std::vector<std::int32_t> years;
-    std::unique_ptr<double[]> populations;
+    std::unique_ptr<ValueMemory> populations;
 };
 
 // The arrays of the collection. Each patch's values are copied straight
@@ -76,8 +94,8 @@ Contents Gather(std::unique_ptr<TPatches> patches) {
     contents.names.reserve(numPatches);
     contents.x.reserve(numPatches);
     contents.y.reserve(numPatches);
-    contents.populations.reset(new double[std::max<std::size_t>(1, numPatches * numYears)]);
-    double* row = contents.populations.get();
+    contents.populations = std::make_unique<ValueMemory>(numPatches * numYears);
+    double* row = contents.populations->values;
     const std::int64_t firstYear = numYears == 0 ? 0 : contents.years.front();
     patches->ForEachPatch([&](const TPatch* patch) {
         contents.names.push_back(patch->GetName());
@@ -132,10 +150,10 @@ public:
         y = Array(std::move(contents.y));
         const std::size_t numYears = years.size();
         const std::size_t numPatches = static_cast<std::size_t>(patches->GetNumPatches());
-        double* values = contents.populations.release();
-        const py::capsule owner(values, [](void* p) { delete[] static_cast<double*>(p); });
+        const py::capsule owner(contents.populations.get(), [](void* p) { delete static_cast<ValueMemory*>(p); });
+        const ValueMemory* memory = contents.populations.release();
         populations = py::array_t<double>({static_cast<py::ssize_t>(numPatches), static_cast<py::ssize_t>(numYears)},
-                                          values, owner);
+                                          memory->values, owner);
         // The arrays show the collection, which they do not change.
         for (const py::object& array : {names, py::object(x), py::object(y), py::object(populations)})
             array.attr("flags").attr("writeable") = false;
