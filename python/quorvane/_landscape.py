@@ -97,8 +97,8 @@ class Landscape:
         return self._collection.population(name.encode("utf-8", "surrogateescape"), int(year))
 
     def occupancy(self):
-        """The report command's numbers: ``occupied``, the patches whose
-        population is not 0 (NaN and negative values count), and
+        """The report command's numbers: ``occupied`` (int32), the patches
+        whose population is not 0 (NaN and negative values count), and
         ``occupied_share``, their share of all patches (0 to 1; the report
         prints it as a percentage)."""
         return by_year(self._collection.occupancy())

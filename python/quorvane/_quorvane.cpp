@@ -183,17 +183,18 @@ public:
     }
 
     py::dict Occupancy() const {
-        std::vector<double> occupied;
+        std::vector<std::int32_t> occupied;
         std::vector<double> share;
         {
             py::gil_scoped_release release;
+            occupied = TCentroidTools::CountNonzeroPatches(patches.get(), years);
             const double count = patches->GetNumPatches();
-            for (const std::int32_t nonzero : TCentroidTools::CountNonzeroPatches(patches.get(), years)) {
-                occupied.push_back(nonzero);
-                share.push_back(nonzero / count);
-            }
+            for (const std::int32_t nonzero : occupied) share.push_back(nonzero / count);
         }
-        return Result(years, {{"occupied", std::move(occupied)}, {"occupied_share", std::move(share)}});
+        py::dict result = Result(years, {});
+        result["occupied"] = Array(std::move(occupied));
+        result["occupied_share"] = Array(std::move(share));
+        return result;
     }
 
     py::dict Centres(bool weighted) const {

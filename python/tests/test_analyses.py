@@ -58,6 +58,7 @@ def test_occupancy(landscape):
 
 def test_occupancy_counts_nan_and_negative_values(small):
     frame = quorvane.load(small, 2001).occupancy()
+    assert frame["occupied"].dtype == numpy.int32
     numpy.testing.assert_array_equal(frame["occupied"], [4, 3, 3, 4])
 
 

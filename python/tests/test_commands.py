@@ -40,7 +40,7 @@ def test_occupancy_is_the_report(path):
     patches = int(lines[0].split(",")[1])
     frame = quorvane.load(path, 2001).occupancy()
     rows = [f"{year},{count},{share * 100:g}" for year, count, share in
-            zip(frame.index, frame["occupied"].astype(int), frame["occupied_share"])]
+            zip(frame.index, frame["occupied"], frame["occupied_share"])]
     assert lines[1:] == ["Year,Count,%"] + rows
     assert patches == len(quorvane.load(path, 2001).names)
 
