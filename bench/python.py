@@ -4,7 +4,7 @@ report command on it, and analyze_many of eight mid-size files on a Dask
 LocalCluster of two worker processes against one of one.
 
 usage: /usr/bin/python3 bench/python.py [--runs N] [--large PxT] [--mid PxT] [--copies N]
-                                        [--dir DIR] [--build DIR]
+                                        [--dir DIR] [--build DIR] [--loader PATH]
 
 Run it with Debian's interpreter after `cmake --workflow --preset default`,
 which builds the package into BUILD/python. The files are written once by
@@ -13,14 +13,21 @@ is warm. Every run times the two sides of a comparison one after the other,
 a ratio is taken within a run and the median over the runs is printed, with
 the load average before and after. load is timed in this process (the call
 alone: the file read, every value stored and the numpy arrays filled); the
-report command is timed as a process, start and exit included. Both
+report command is timed as a process, start and exit included, and so is
+the library's load alone (quorvane_load of the bench build, when built:
+`cmake --preset bench && cmake --build build/bench --target quorvane_load`),
+which is what quorvane.load cannot be faster than. Both
 clusters are started before the runs and warmed up with one untimed call.
+The cores that the machine had to spare, measured with two CPU-bound
+processes before and after the cluster runs, say whether a speed-up was to
+be had.
 """
 
 import argparse
 import gc
 import os
 import statistics
+import subprocess
 import sys
 import time
 
@@ -35,6 +42,21 @@ def timed(call):
     begin = time.perf_counter()
     result = call()
     return time.perf_counter() - begin, result
+
+
+SPIN = [sys.executable, "-c", "x = 0\nfor i in range(5_000_000): x += i"]
+
+
+def cores_to_spare():
+    """How many cores two CPU-bound processes found: twice the time of one
+    such process alone over the time of two at once (2 on an idle machine
+    of two or more cores, 1 when only one core is free)."""
+    alone = run(SPIN, os.devnull)[0]
+    begin = time.perf_counter()
+    processes = [subprocess.Popen(SPIN) for _ in range(2)]
+    for process in processes:
+        process.wait()
+    return 2 * alone / (time.perf_counter() - begin)
 
 
 def compare(runs, first, second):
@@ -57,6 +79,7 @@ def main():
     parser.add_argument("--copies", type=int, default=8)
     parser.add_argument("--dir", default="/tmp/quorvane-bench")
     parser.add_argument("--build", default=os.path.join(HERE, "..", "build", "default"))
+    parser.add_argument("--loader", default=os.path.join(HERE, "..", "build", "bench", "bench", "quorvane_load"))
     args = parser.parse_args()
     os.makedirs(args.dir, exist_ok=True)
     package = os.path.abspath(os.path.join(args.build, "python"))
@@ -64,7 +87,7 @@ def main():
     # The Dask workers are new processes: they find the package the same way.
     os.environ["PYTHONPATH"] = os.pathsep.join(filter(None, [package, os.environ.get("PYTHONPATH")]))
     import quorvane
-    from distributed import Client, LocalCluster
+    from distributed import Client, LocalCluster, get_task_stream
 
     report = os.path.join(args.build, "quorvane")
     large = ensure_file(args.dir, *(int(part) for part in args.large.split("x")))
@@ -76,32 +99,56 @@ def main():
         del landscape
         return seconds
 
-    report_s, load_s, load_ratio = compare(args.runs, lambda: run([report, large, str(START_YEAR), ","],
-                                                                  os.devnull)[0], load_once)
+    def report_once():
+        return run([report, large, str(START_YEAR), ","], os.devnull)[0]
+
+    report_s, load_s, load_ratio = compare(args.runs, report_once, load_once)
+    library = None
+    if os.path.exists(args.loader):
+        library = compare(args.runs, report_once, lambda: run([args.loader, large], os.devnull)[0])
 
     inputs = [mid] * args.copies
     clusters = [LocalCluster(n_workers=n, threads_per_worker=1, processes=True, host="127.0.0.1",
                              dashboard_address=None) for n in (1, 2)]
     clients = [Client(cluster) for cluster in clusters]
+    # The time the workers spent on the files, per file: when it grows with
+    # two workers, the second one found no free core.
+    task_seconds = [[], []]
+
+    def analyze_many_once(n):
+        with get_task_stream(clients[n]) as stream:
+            seconds = timed(lambda: quorvane.analyze_many(inputs, START_YEAR, client=clients[n]))[0]
+        for task in stream.data:
+            task_seconds[n] += [sum(part["stop"] - part["start"] for part in task["startstops"]
+                                    if part["action"] == "compute")]
+        return seconds
+
     try:
+        spare_before = cores_to_spare()
         for client in clients:
             quorvane.analyze_many(inputs[:2], START_YEAR, client=client)
-        one_s, two_s, many_ratio = compare(
-            args.runs, *(lambda c=client: timed(lambda: quorvane.analyze_many(inputs, START_YEAR, client=c))[0]
-                         for client in clients))
+        one_s, two_s, many_ratio = compare(args.runs, lambda: analyze_many_once(0), lambda: analyze_many_once(1))
     finally:
         for client, cluster in zip(clients, clusters):
             client.close()
             cluster.close()
     load_after = os.getloadavg()
+    spare_after = cores_to_spare()
 
     print(f"\nmedians of {args.runs} runs; load average (1, 5, 15 min) "
           f"{' '.join(f'{v:.1f}' for v in load_before)} before, "
           f"{' '.join(f'{v:.1f}' for v in load_after)} after; {os.cpu_count()} cores\n")
     print(f"{args.large}: report {report_s:.3f} s, quorvane.load {load_s:.3f} s, "
           f"load / report {load_ratio:.2f} (target at most 1.2)")
+    if library:
+        print(f"{args.large}: report {library[0]:.3f} s, the library's load alone (quorvane_load) {library[1]:.3f} s, "
+              f"ratio {library[2]:.2f}")
     print(f"{args.copies} x {args.mid}: analyze_many on 1 worker {one_s:.3f} s, on 2 workers {two_s:.3f} s, "
           f"speed-up {1 / many_ratio:.2f} (target at least 1.6)")
+    print(f"{args.copies} x {args.mid}: a worker's time per file (median) {statistics.median(task_seconds[0]):.3f} s "
+          f"with 1 worker, {statistics.median(task_seconds[1]):.3f} s with 2; cores to spare "
+          f"{spare_before:.1f} before, {spare_after:.1f} after (2 CPU-bound processes at once ran "
+          f"that many times as fast as one)")
 
 
 if __name__ == "__main__":

@@ -11,12 +11,11 @@ from ._landscape import load, table_options
 
 
 def analyze_file(path, start_year, options):
-    """The rows of one file (a "file" column, then the year and the
-    table's columns), or the exception that the file raised; never raises.
-    Runs on a thread or on a Dask worker."""
+    """The table of one file as a dict of numpy arrays ("year" first), or
+    the exception that the file raised; never raises. Runs on a thread or
+    on a Dask worker, which sends back plain arrays only."""
     try:
-        landscape = load(path, start_year)
-        return with_file(path, landscape._collection.analyze(table_options(options))), None
+        return load(path, start_year)._collection.analyze(table_options(options)), None
     except Exception as error:  # handed to the caller, which names the file
         return None, error
 
@@ -71,9 +70,9 @@ def analyze_many(paths, start_year, client=None, errors="raise", jobs=None, **op
         outcomes = client.gather(futures)
 
     tables, failures = [], []
-    for path, (table, error) in zip(paths, outcomes):
+    for path, (columns, error) in zip(paths, outcomes):
         if error is None:
-            tables.append(table)
+            tables.append(with_file(path, columns))
         elif errors == "raise":
             _raise(path, error)
         else:
