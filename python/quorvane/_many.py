@@ -48,7 +48,7 @@ def analyze_many(paths, start_year, client=None, errors="raise", jobs=None, **op
     (default: the number of cores), as the C++ work runs without the GIL.
     With a dask.distributed Client each file is loaded and analysed on a
     worker, which reads it by its path (so the workers need the same paths:
-    a shared file system), and only the rows come back.
+    a shared file system), and only the arrays of its table come back.
 
     errors="raise" raises the failure of the first failing file in the
     order of paths, its message naming the file (MPFileError, OSError, or

@@ -1,17 +1,14 @@
 // quorvane._quorvane: the library's collections and analyses for the Python
 // package. Results leave as dicts of numpy arrays ("year" first), which the
-// package turns into data frames. Every call into the library runs without
-// the GIL, so that Python threads may load and analyse at once.
+// package turns into data frames. Loading and the analyses run without the
+// GIL, so that Python threads may load and analyse at once.
 
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
-#include <Python.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <exception>
