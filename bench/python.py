@@ -47,16 +47,20 @@ def timed(call):
 SPIN = [sys.executable, "-c", "x = 0\nfor i in range(5_000_000): x += i"]
 
 
-def cores_to_spare():
+def cores_to_spare(runs=3):
     """How many cores two CPU-bound processes found: twice the time of one
-    such process alone over the time of two at once (2 on an idle machine
-    of two or more cores, 1 when only one core is free)."""
-    alone = run(SPIN, os.devnull)[0]
-    begin = time.perf_counter()
-    processes = [subprocess.Popen(SPIN) for _ in range(2)]
-    for process in processes:
-        process.wait()
-    return 2 * alone / (time.perf_counter() - begin)
+    such process alone over the time of two at once, the median of runs
+    (2 on an idle machine of two or more cores, 1 when only one core is
+    free)."""
+    ratios = []
+    for _ in range(runs):
+        alone = run(SPIN, os.devnull)[0]
+        begin = time.perf_counter()
+        processes = [subprocess.Popen(SPIN) for _ in range(2)]
+        for process in processes:
+            process.wait()
+        ratios.append(2 * alone / (time.perf_counter() - begin))
+    return statistics.median(ratios)
 
 
 def compare(runs, first, second):
