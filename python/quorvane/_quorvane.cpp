@@ -48,9 +48,10 @@ py::str Text(const std::string& bytes) {
 // A numpy array that takes over the vector's memory, without a copy.
 template <class T>
 py::array_t<T> Array(std::vector<T>&& values) {
-    auto* owned = new std::vector<T>(std::move(values));
-    const py::capsule owner(owned, [](void* p) { delete static_cast<std::vector<T>*>(p); });
-    return py::array_t<T>(static_cast<py::ssize_t>(owned->size()), owned->data(), owner);
+    auto owned = std::make_unique<std::vector<T>>(std::move(values));
+    const py::capsule owner(owned.get(), [](void* p) { delete static_cast<std::vector<T>*>(p); });
+    const std::vector<T>* kept = owned.release();  // the capsule's now
+    return py::array_t<T>(static_cast<py::ssize_t>(kept->size()), kept->data(), owner);
 }
 
 // Memory for the values of a populations array, from an arena of its own,
@@ -58,14 +59,14 @@ py::array_t<T> Array(std::vector<T>&& values) {
 // page fault per 4 KiB written. Released with the holder.
 struct ValueMemory {
     explicit ValueMemory(std::size_t count)
-        : arena(std::make_shared<TValueArena>()),
+        : arena(std::make_unique<TValueArena>()),
           bytes(std::max<std::size_t>(1, count) * sizeof(double)),
           values(static_cast<double*>(arena->AllocateArray(bytes))) {}
     ValueMemory(const ValueMemory&) = delete;
     ValueMemory& operator=(const ValueMemory&) = delete;
     ~ValueMemory() { arena->ReleaseArray(values, bytes); }
 
-    std::shared_ptr<TValueArena> arena;
+    std::unique_ptr<TValueArena> arena;
     std::size_t bytes;
     double* values;
 };
