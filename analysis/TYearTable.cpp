@@ -30,21 +30,6 @@ struct NamedTrack {
     std::unique_ptr<TCentroids> track;
 };
 
-// The X and Y of the track's points by position in years (ascending,
-// without gaps); NaN for a year the track does not hold.
-std::pair<std::vector<double>, std::vector<double>> Coordinates(const TCentroids& track,
-                                                                const std::vector<std::int32_t>& years) {
-    std::vector<double> xs(years.size(), kNaN);
-    std::vector<double> ys(years.size(), kNaN);
-    track.ForEachPoint([&](std::int32_t year, double x, double y) {
-        const std::int64_t at = static_cast<std::int64_t>(year) - years.front();
-        if (at < 0 || at >= static_cast<std::int64_t>(years.size())) return;
-        xs[static_cast<std::size_t>(at)] = x;
-        ys[static_cast<std::size_t>(at)] = y;
-    });
-    return {std::move(xs), std::move(ys)};
-}
-
 // Degrees clockwise from the direction of growing Y, in [0, 360); NaN when
 // there is no shift.
 double Bearing(double dx, double dy) {
@@ -99,9 +84,9 @@ TYearTable::Table TYearTable::Make(TPatches* source, const Options& options) {
         table.columns.push_back(std::move(values));
     };
     const auto addTrack = [&](const std::string& stem, const std::string& suffix, const TCentroids& track) {
-        auto [xs, ys] = Coordinates(track, years);
-        add(stem + "_x" + suffix, Unit::Length, std::move(xs));
-        add(stem + "_y" + suffix, Unit::Length, std::move(ys));
+        Coordinates columns = TrackCoordinates(track, years);
+        add(stem + "_x" + suffix, Unit::Length, std::move(columns.x));
+        add(stem + "_y" + suffix, Unit::Length, std::move(columns.y));
     };
 
     // The home ranges take the longest: on request a second thread starts
@@ -148,12 +133,12 @@ TYearTable::Table TYearTable::Make(TPatches* source, const Options& options) {
     {
         const std::unique_ptr<TCentroids> lower(detail::MakeResultTrack(years, lowest));
         const std::unique_ptr<TCentroids> upper(detail::MakeResultTrack(years, highest));
-        auto [minX, minY] = Coordinates(*lower, years);
-        auto [maxX, maxY] = Coordinates(*upper, years);
-        add("min_x", Unit::Length, std::move(minX));
-        add("max_x", Unit::Length, std::move(maxX));
-        add("min_y", Unit::Length, std::move(minY));
-        add("max_y", Unit::Length, std::move(maxY));
+        Coordinates minimum = TrackCoordinates(*lower, years);
+        Coordinates maximum = TrackCoordinates(*upper, years);
+        add("min_x", Unit::Length, std::move(minimum.x));
+        add("max_x", Unit::Length, std::move(maximum.x));
+        add("min_y", Unit::Length, std::move(minimum.y));
+        add("max_y", Unit::Length, std::move(maximum.y));
     }
 
     for (const Edge& edge : options.edges) {
@@ -198,6 +183,18 @@ TYearTable::Table TYearTable::Make(TPatches* source, const Options& options) {
     if (options.mcpPercent)
         add("mcp_" + TNumberText::Shortest(*options.mcpPercent) + "_area", Unit::Area, percentAreas.get());
     return table;
+}
+
+TYearTable::Coordinates TYearTable::TrackCoordinates(const TCentroids& track, const std::vector<std::int32_t>& years) {
+    Coordinates columns{std::vector<double>(years.size(), kNaN), std::vector<double>(years.size(), kNaN)};
+    if (years.empty()) return columns;
+    track.ForEachPoint([&](std::int32_t year, double x, double y) {
+        const std::int64_t at = static_cast<std::int64_t>(year) - years.front();
+        if (at < 0 || at >= static_cast<std::int64_t>(years.size())) return;
+        columns.x[static_cast<std::size_t>(at)] = x;
+        columns.y[static_cast<std::size_t>(at)] = y;
+    });
+    return columns;
 }
 
 TCentroids* TYearTable::EdgeTrack(TPatches* patches, const Edge& edge, bool weighted) {

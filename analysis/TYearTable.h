@@ -91,6 +91,15 @@ public:
     // the analysed collection's year list.
     static Table Make(TPatches* patches, const Options& options);
 
+    // The X and Y of the track's points by position in years (ascending,
+    // without gaps), as Make's columns give them; NaN for a year the track
+    // does not hold.
+    struct Coordinates {
+        std::vector<double> x;
+        std::vector<double> y;
+    };
+    static Coordinates TrackCoordinates(const TCentroids& track, const std::vector<std::int32_t>& years);
+
     // A new track, named "" and owned by the caller: the plain (or, with
     // weighted, the population-weighted) centre of the edge's subpopulation
     // in every year of the collection's year list, as Make's edge columns.

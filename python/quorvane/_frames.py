@@ -1,0 +1,46 @@
+"""Results as data frames: pandas when it is installed, else dicts of
+numpy arrays."""
+
+import numpy
+
+
+def pandas_or_none():
+    """The pandas module, or None when it is not installed."""
+    try:
+        import pandas
+    except ImportError:
+        return None
+    return pandas
+
+
+def by_year(columns):
+    """A DataFrame of the columns indexed by their "year" column; without
+    pandas, the dict of numpy arrays as it is ("year" first)."""
+    pandas = pandas_or_none()
+    if pandas is None:
+        return columns
+    frame = pandas.DataFrame(columns)
+    return frame.set_index("year")
+
+
+def with_file(path, columns):
+    """The columns with a first column "file" holding the path, as rows of
+    quorvane-analyze's table (a DataFrame, or a dict of numpy arrays)."""
+    rows = len(columns["year"])
+    table = {"file": numpy.full(rows, path, dtype=object)}
+    table.update(columns)
+    pandas = pandas_or_none()
+    return table if pandas is None else pandas.DataFrame(table)
+
+
+def concatenate(tables, columns):
+    """The tables one after the other (all of the same columns); an empty
+    table of the given column names when there are none."""
+    pandas = pandas_or_none()
+    if pandas is not None:
+        if not tables:
+            return pandas.DataFrame({name: [] for name in columns})
+        return pandas.concat(tables, ignore_index=True)
+    if not tables:
+        return {name: numpy.array([]) for name in columns}
+    return {name: numpy.concatenate([table[name] for table in tables]) for name in tables[0]}
