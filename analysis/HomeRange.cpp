@@ -48,8 +48,9 @@ double TCentroidTools::GetMCPArea(TPatches* patches, std::int32_t year) {
 
 namespace analysis_detail {
 
-// The locations are sorted once; each year's hull walks the occupied ones
-// in that order and gives the corners that FindConvexHull gives.
+// The locations are sorted once; the hulls of 64 years at a time walk the
+// occupied ones in that order and give the corners that FindConvexHull
+// gives.
 HomeRangeWork::HomeRangeWork(TPatches* patches)
     : byName(ListPatches(patches)),
       years(TCentroidTools::MakeYearList(patches)),
@@ -62,21 +63,30 @@ HomeRangeWork::HomeRangeWork(TPatches* patches)
       areas(years.size()) {}
 
 void HomeRangeWork::Measure() {
-    // Who is occupied when, gathered for a block of years patch by patch,
-    // along each patch's values rather than across all patches per year.
-    constexpr std::size_t kBlock = 64;
+    // Who is occupied when, one bit per patch and year, gathered for a block
+    // of years along each patch's values: occupied[w * count + i] holds the
+    // years 64 w to 64 w + 63 of the block for patch i.
+    constexpr std::size_t kBlock = 512;
+    constexpr std::size_t kWordYears = 64;
     const std::size_t count = byName.size();
     hull::SubsetHulls ownHulls = hulls;  // its lists are used while measuring
-    std::vector<std::uint8_t> occupied(kBlock * count);
+    std::vector<std::uint64_t> occupied(count * (kBlock / kWordYears));
     std::vector<TPoint> corners;
     std::vector<TPoint*> polygon;
     for (std::size_t first = kBlock * nextBlock++; first < years.size(); first = kBlock * nextBlock++) {
         const std::size_t block = std::min(kBlock, years.size() - first);
+        const std::int32_t blockStart = years[first];
+        std::fill(occupied.begin(), occupied.end(), 0);
         for (std::size_t i = 0; i < count; ++i)
-            for (std::size_t y = 0; y < block; ++y) occupied[y * count + i] = IsOccupied(byName[i], years[first + y]);
+            byName[i]->ForEachYearIn(blockStart, years[first + block - 1], [&](std::int32_t year, double population) {
+                const auto at = static_cast<std::size_t>(year - blockStart);
+                occupied[at / kWordYears * count + i] |= std::uint64_t{population > 0.0} << at % kWordYears;
+            });
         for (std::size_t y = 0; y < block; ++y) {
+            if (y % kWordYears == 0) ownHulls.ChooseSubsets(occupied.data() + y / kWordYears * count);
             corners.clear();
-            for (const hull::Location& c : ownHulls.Corners(occupied.data() + y * count)) corners.emplace_back(c.x, c.y);
+            for (const hull::Location& c : ownHulls.SubsetCorners(static_cast<unsigned>(y % kWordYears)))
+                corners.emplace_back(c.x, c.y);
             polygon.clear();
             for (TPoint& corner : corners) polygon.push_back(&corner);
             areas[first + y] = CornersArea(polygon);

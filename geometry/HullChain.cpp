@@ -7,9 +7,24 @@
 
 #include "geometry/ExactArithmetic.h"
 
+#if defined(_MSC_VER)
+#include <intrin.h>
+#endif
+
 namespace hull {
 
 namespace {
+
+// The position of the lowest set bit of a nonzero word.
+unsigned LowestBit(std::uint64_t word) {
+#if defined(_MSC_VER)
+    unsigned long position;
+    _BitScanForward64(&position, word);
+    return static_cast<unsigned>(position);
+#else
+    return static_cast<unsigned>(__builtin_ctzll(word));
+#endif
+}
 
 bool TurnsLeft(const Location& a, const Location& b, const Location& c) {
     return exact::Orientation(a.x, a.y, b.x, b.y, c.x, c.y) > 0;
@@ -73,14 +88,14 @@ SubsetHulls::SubsetHulls(const std::vector<Location>& locations) {
             westToEast.push_back({locations[i], static_cast<std::uint32_t>(i), 0, {}});
     std::stable_sort(westToEast.begin(), westToEast.end(),
                      [](const Entry& a, const Entry& b) { return WestOf(a.at, b.at); });
-    subset.reserve(westToEast.size());
     corners.reserve(2 * westToEast.size() + 1);
 
     // The shields: the triangles holding a location among the fans of the
     // whole hull's corners from three corners a third of the way apart.
-    const std::vector<std::uint8_t> all(locations.size(), 1);
+    const std::vector<std::uint64_t> all(locations.size(), 1);
+    ChooseSubsets(all.data());
     std::vector<std::uint32_t> hull;
-    for (const Location& c : Corners(all.data()))
+    for (const Location& c : SubsetCorners(0))
         hull.push_back(std::find_if(westToEast.begin(), westToEast.end(), [&](const Entry& e) { return e.at == c; })->index);
     const std::size_t h = hull.size();
     if (h < 3) return;
@@ -99,30 +114,32 @@ SubsetHulls::SubsetHulls(const std::vector<Location>& locations) {
             }
 }
 
-const std::vector<Location>& SubsetHulls::Corners(const std::uint8_t* chosen) {
-    // The flags follow no pattern: they are combined without branching.
-    subset.resize(westToEast.size());
-    std::size_t count = 0;
-    Location lowest{0.0, HUGE_VAL};
-    std::uint32_t lowestIndex = UINT32_MAX;
-    for (const Entry& e : westToEast) {
-        unsigned shielded = 0;
-        for (std::uint32_t k = 0; k < 3; ++k) {
-            const auto& t = e.shields[k];
-            shielded |= unsigned{k < e.shieldCount} & chosen[t[0]] & chosen[t[1]] & chosen[t[2]];
-        }
-        const unsigned keep = unsigned{chosen[e.index] != 0} & (shielded ^ 1u);
-        const bool repeat = count > 0 && subset[count - 1] == e.at;
-        // Shielded locations lie inside the hull and are never the lowest.
-        if (keep && (e.at.y < lowest.y || (e.at.y == lowest.y && e.index < lowestIndex))) {
-            lowest = e.at;
-            lowestIndex = e.index;
-        }
-        subset[count] = e.at;
-        count += keep & unsigned{!repeat};
+void SubsetHulls::ChooseSubsets(const std::uint64_t* chosen) {
+    for (Candidates& subset : subsets) {
+        subset.sorted.clear();
+        subset.lowest = {0.0, HUGE_VAL};
+        subset.lowestIndex = UINT32_MAX;
     }
-    subset.resize(count);
-    ChainCorners(subset, lowest, corners);
+    for (const Entry& e : westToEast) {
+        std::uint64_t shielded = 0;
+        for (std::uint32_t k = 0; k < e.shieldCount; ++k) {
+            const auto& t = e.shields[k];
+            shielded |= chosen[t[0]] & chosen[t[1]] & chosen[t[2]];
+        }
+        // Shielded locations lie inside the hull and are never the lowest.
+        for (std::uint64_t keep = chosen[e.index] & ~shielded; keep != 0; keep &= keep - 1) {
+            Candidates& subset = subsets[LowestBit(keep)];
+            if (e.at.y < subset.lowest.y || (e.at.y == subset.lowest.y && e.index < subset.lowestIndex)) {
+                subset.lowest = e.at;
+                subset.lowestIndex = e.index;
+            }
+            if (subset.sorted.empty() || !(subset.sorted.back() == e.at)) subset.sorted.push_back(e.at);
+        }
+    }
+}
+
+const std::vector<Location>& SubsetHulls::SubsetCorners(unsigned b) {
+    ChainCorners(subsets[b].sorted, subsets[b].lowest, corners);
     return corners;
 }
 

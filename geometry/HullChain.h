@@ -32,23 +32,27 @@ inline bool operator==(const Location& a, const Location& b) { return a.x == b.x
 void ChainCorners(const std::vector<Location>& sorted, const Location& firstLowest, std::vector<Location>& corners);
 
 // The hulls of many subsets of one list of locations, such as the patches
-// occupied in each year: the locations are sorted once, and each subset's
-// hull then takes time linear in the number of locations. A location that
-// lies strictly inside a triangle of chosen locations cannot be a corner;
-// up to three such triangles among the corners of the whole list's hull are
-// found once per location, so that most inner locations are passed over
-// without a turn being computed.
+// occupied in each year: the locations are sorted once, and the hulls of up
+// to 64 subsets are then found together, each in time linear in the number
+// of locations. A location that lies strictly inside a triangle of chosen
+// locations cannot be a corner; up to three such triangles among the
+// corners of the whole list's hull are found once per location, and they
+// pass most inner locations over for 64 subsets at a time, before any turn
+// is computed.
 class SubsetHulls {
 public:
     // The locations in input order; one with a NaN or infinite coordinate
     // never joins a hull.
     explicit SubsetHulls(const std::vector<Location>& locations);
 
-    // The corners, as ChainCorners gives them, of the hull of the locations
-    // i for which chosen[i] is nonzero, i being the index in input order;
-    // chosen holds one flag per location. The list is valid until the next
-    // call.
-    const std::vector<Location>& Corners(const std::uint8_t* chosen);
+    // Takes up to 64 subsets: subset b holds the locations i for which bit
+    // b of chosen[i] is set, i being the index in input order; chosen holds
+    // one word per location.
+    void ChooseSubsets(const std::uint64_t* chosen);
+
+    // The corners, as ChainCorners gives them, of subset b (0 to 63) of the
+    // last ChooseSubsets. The list is valid until the next call of either.
+    const std::vector<Location>& SubsetCorners(unsigned b);
 
 private:
     // A location in west-to-east order, with the triangles (indices in
@@ -60,8 +64,16 @@ private:
         std::array<std::array<std::uint32_t, 3>, 3> shields;
     };
 
+    // The locations of a subset that may be corners, west to east, each
+    // place once, and the first of its lowest in input order.
+    struct Candidates {
+        std::vector<Location> sorted;
+        Location lowest;
+        std::uint32_t lowestIndex;
+    };
+
     std::vector<Entry> westToEast;  // the finite locations only
-    std::vector<Location> subset;
+    std::array<Candidates, 64> subsets;
     std::vector<Location> corners;
 };
 

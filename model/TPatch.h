@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -75,6 +76,24 @@ public:
                 visit(static_cast<std::int32_t>(firstYear + static_cast<std::int64_t>(i)), values[i]);
         } else {
             for (std::size_t i = 0; i < values.size(); ++i) visit(years[i], values[i]);
+        }
+    }
+
+    // Calls visit(year, value) for every held year from first to last,
+    // ascending.
+    template <class Visit>
+    void ForEachYearIn(std::int32_t first, std::int32_t last, Visit visit) const {
+        if (first > last) return;
+        if (years.empty()) {
+            const std::int64_t begin = std::max<std::int64_t>(0, std::int64_t{first} - firstYear);
+            const std::int64_t end = std::min<std::int64_t>(static_cast<std::int64_t>(values.size()),
+                                                            std::int64_t{last} - firstYear + 1);
+            for (std::int64_t i = begin; i < end; ++i)
+                visit(static_cast<std::int32_t>(firstYear + i), values[static_cast<std::size_t>(i)]);
+        } else {
+            const auto from = std::lower_bound(years.begin(), years.end(), first);
+            for (auto it = from; it != years.end() && *it <= last; ++it)
+                visit(*it, values[static_cast<std::size_t>(it - years.begin())]);
         }
     }
 

@@ -70,11 +70,14 @@ TEST_F(HomeRangeTest, GetMCPAreasFollowsTheYearList) {
 }
 
 // The series against the one-year form, on random patches where the order
-// of the points decides the hull's start and the area's last bits, and on
+// of the points decides the hull's start and the area's last bits, on
 // patches along a transect written in decimals, nearly collinear in binary,
-// with a few beside it.
+// with a few beside it, and on a small grid where many patches share a
+// place and lie on one line; over more years than one block of the series
+// takes at a time.
 TEST(HomeRange, GetMCPAreasMatchesEachYearsArea) {
     using Place = std::function<std::pair<double, double>(int, std::mt19937&)>;
+    constexpr std::int32_t kYears = 1100;
     std::uniform_real_distribution<double> unit(0.0, 1.0);
     const std::pair<const char*, Place> landscapes[] = {
         {"random",
@@ -89,6 +92,10 @@ TEST(HomeRange, GetMCPAreasMatchesEachYearsArea) {
              return std::pair{static_cast<double>(51234567 + k * 1237) / 100.0 + aside,
                               static_cast<double>(512345678 + k * 2911) / 100.0};
          }},
+        {"grid",
+         [](int, std::mt19937& engine) {
+             return std::pair{static_cast<double>(engine() % 4), static_cast<double>(engine() % 3)};
+         }},
     };
     for (const auto& [name, place] : landscapes) {
         std::mt19937 engine(11);
@@ -97,15 +104,15 @@ TEST(HomeRange, GetMCPAreasMatchesEachYearsArea) {
             const auto [x, y] = place(i, engine);
             auto patch =
                 std::make_unique<TPatch>("P" + std::to_string(engine() % 1000) + "_" + std::to_string(i), "", x, y);
-            for (std::int32_t year = 0; year < 30; ++year) {
+            for (std::int32_t year = 0; year < kYears; ++year) {
                 const double draw = unit(engine);
                 if (draw >= 0.1) patch->SetYear(year, draw < 0.4 ? 0.0 : draw < 0.45 ? -1.0 : draw);
             }
             patches.AddPatch(patch.release());
         }
         const std::vector<double> areas = TCentroidTools::GetMCPAreas(&patches);
-        ASSERT_EQ(areas.size(), 30u) << name;
-        for (std::int32_t year = 0; year < 30; ++year) {
+        ASSERT_EQ(areas.size(), static_cast<std::size_t>(kYears)) << name;
+        for (std::int32_t year = 0; year < kYears; ++year) {
             EXPECT_EQ(areas[static_cast<std::size_t>(year)], TCentroidTools::GetMCPArea(&patches, year))
                 << name << " " << year;
             EXPECT_FALSE(std::isnan(areas[static_cast<std::size_t>(year)])) << name << " " << year;

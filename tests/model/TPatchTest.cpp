@@ -77,6 +77,40 @@ TEST(TPatch, SetYearKeepsYearsAscendingAndValuesCurrent) {
     }
 }
 
+// ForEachYearIn visits the held years within the range, in both forms of a
+// patch: a consecutive run and listed years; out to the ends of the 32-bit
+// range, and nothing for an empty range.
+TEST(TPatch, ForEachYearInVisitsTheHeldYearsOfTheRange) {
+    struct Case {
+        Years held;
+        std::int32_t first;
+        std::int32_t last;
+        Years visited;
+    };
+    const std::vector<Case> cases = {
+        {{10, 11, 12, 13}, 11, 12, {11, 12}},
+        {{10, 11, 12, 13}, 5, 10, {10}},
+        {{10, 11, 12, 13}, 13, 40, {13}},
+        {{10, 11, 12, 13}, 14, 40, {}},
+        {{10, 11, 12, 13}, 12, 11, {}},
+        {{10, 11, 12, 13}, INT32_MIN, INT32_MAX, {10, 11, 12, 13}},
+        {{1, 4, 5, 9}, 2, 8, {4, 5}},
+        {{1, 4, 5, 9}, 5, 9, {5, 9}},
+        {{1, 4, 5, 9}, 6, 8, {}},
+        {{INT32_MIN, 0, INT32_MAX}, INT32_MIN, INT32_MAX, {INT32_MIN, 0, INT32_MAX}},
+    };
+    for (const Case& c : cases) {
+        TPatch patch("P", "", 0.0, 0.0);
+        for (std::int32_t year : c.held) patch.SetYear(year, year / 2.0);
+        Years visited;
+        patch.ForEachYearIn(c.first, c.last, [&](std::int32_t year, double value) {
+            visited.push_back(year);
+            EXPECT_EQ(value, year / 2.0);
+        });
+        EXPECT_EQ(visited, c.visited) << c.first << " to " << c.last;
+    }
+}
+
 // SetYears stores like SetYear one by one, whether it extends the run,
 // overlaps it or leaves a gap.
 TEST(TPatch, SetYearsStoresLikeSetYear) {
