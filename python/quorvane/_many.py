@@ -5,17 +5,20 @@ from concurrent.futures import ThreadPoolExecutor
 
 import numpy
 
+from . import _quorvane
 from ._errors import MPFileError
 from ._frames import concatenate, pandas_or_none, with_file
-from ._landscape import load, table_options
+from ._landscape import table_options
 
 
-def analyze_file(path, start_year, options):
+def analyze_file(path, start_year, options, threads=1):
     """The table of one file as a dict of numpy arrays ("year" first), or
     the exception that the file raised; never raises. Runs on a thread or
-    on a Dask worker, which sends back plain arrays only."""
+    on a Dask worker, which sends back plain arrays only; the file is
+    loaded and analysed on that many threads (one, by Dask's custom of a
+    task to a worker thread)."""
     try:
-        return load(path, start_year)._collection.analyze(table_options(options)), None
+        return _quorvane.analyze_file(os.fsencode(path), int(start_year), table_options(options), threads), None
     except Exception as error:  # handed to the caller, which names the file
         return None, error
 
@@ -63,8 +66,11 @@ def analyze_many(paths, start_year, client=None, errors="raise", jobs=None, **op
     start_year = int(start_year)
     table_options(options)  # a bad option fails here, before any file is read
     if client is None:
-        with ThreadPoolExecutor(max_workers=jobs or os.cpu_count() or 1) as pool:
-            outcomes = list(pool.map(lambda path: analyze_file(path, start_year, options), paths))
+        # With fewer files than threads, the files share the threads.
+        workers = jobs or os.cpu_count() or 1
+        threads = max(1, workers // max(1, len(paths)))
+        with ThreadPoolExecutor(max_workers=workers) as pool:
+            outcomes = list(pool.map(lambda path: analyze_file(path, start_year, options, threads), paths))
     else:
         futures = client.map(analyze_file, paths, start_year=start_year, options=options, pure=False)
         outcomes = client.gather(futures)

@@ -135,6 +135,14 @@ py::dict TrackResult(const TCentroids& track, std::vector<std::int32_t> years) {
     return Result(std::move(years), {{"x", std::move(columns.x)}, {"y", std::move(columns.y)}});
 }
 
+// quorvane-analyze's table: {"year": years, column name: column, ...}.
+py::dict TableResult(TYearTable::Table table) {
+    std::vector<std::pair<std::string, std::vector<double>>> columns;
+    for (std::size_t i = 0; i < table.names.size(); ++i)
+        columns.emplace_back(std::move(table.names[i]), std::move(table.columns[i]));
+    return Result(std::move(table.years), std::move(columns));
+}
+
 // A landscape loaded from an MP file: the collection and its arrays. Its
 // analyses only read the collection, so they may run from several threads.
 class Landscape {
@@ -246,10 +254,7 @@ public:
             py::gil_scoped_release release;
             table = TYearTable::Make(patches.get(), options);
         }
-        std::vector<std::pair<std::string, std::vector<double>>> columns;
-        for (std::size_t i = 0; i < table.names.size(); ++i)
-            columns.emplace_back(std::move(table.names[i]), std::move(table.columns[i]));
-        return Result(std::move(table.years), std::move(columns));
+        return TableResult(std::move(table));
     }
 
 private:
@@ -336,6 +341,23 @@ PYBIND11_MODULE(_quorvane, m) {
 
     m.def("load", &Landscape::Load, "path"_a, "start_year"_a,
           "Loads the MP file (path in bytes) as the commands do; runs without the GIL.");
+
+    m.def(
+        "analyze_file",
+        [](const std::string& path, std::int32_t startYear, TYearTable::Options options, unsigned threads) {
+            if (threads == 0) throw std::invalid_argument("threads must be at least 1");
+            TYearTable::Table table;
+            {
+                py::gil_scoped_release release;
+                const std::unique_ptr<TPatches> patches = TResultsLoader::Load(path, startYear, threads);
+                options.homeRangeThread = threads > 1;
+                table = TYearTable::Make(patches.get(), options);
+            }
+            return TableResult(std::move(table));
+        },
+        "path"_a, "start_year"_a, "options"_a, "threads"_a,
+        "quorvane-analyze's table of the MP file (path in bytes), loaded and analysed on that many threads "
+        "without the GIL and without the arrays of a landscape.");
 
     m.def(
         "smoothed",
