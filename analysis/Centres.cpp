@@ -11,6 +11,7 @@
 #include "analysis/detail/Helpers.h"
 #include "analysis/detail/Margin.h"
 #include "analysis/detail/PlainCentre.h"
+#include "analysis/detail/PopulationSum.h"
 #include "analysis/detail/WeightedCentre.h"
 
 using analysis_detail::IsOccupied;
@@ -18,6 +19,8 @@ using analysis_detail::AddHeldValues;
 using analysis_detail::MakeResultTrack;
 using analysis_detail::Margin;
 using analysis_detail::PlainCentre;
+using analysis_detail::PopulationSum;
+using analysis_detail::Results;
 using analysis_detail::WeightedCentre;
 
 namespace {
@@ -71,14 +74,9 @@ double TCentroidTools::SumPopulations(TPatches* patches, std::int32_t year) {
 
 std::vector<double> TCentroidTools::SumPopulations(TPatches* patches) {
     const std::vector<std::int32_t> years = MakeYearList(patches);
-    std::vector<double> sums(years.size(), 0.0);
-    const std::int64_t first = years.empty() ? 0 : years.front();
-    patches->ForEachPatch([&](const TPatch* patch) {
-        patch->ForEachYear([&](std::int32_t year, double population) {
-            sums[static_cast<std::size_t>(year - first)] += population;
-        });
-    });
-    return sums;
+    std::vector<PopulationSum> sums(years.size());
+    AddHeldValues(patches, years, sums);
+    return Results(sums);
 }
 
 TPoint* TCentroidTools::Means(TPatches* patches, std::int32_t year) {

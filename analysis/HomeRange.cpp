@@ -62,7 +62,7 @@ HomeRangeWork::HomeRangeWork(TPatches* patches)
       }()),
       areas(years.size()) {}
 
-void HomeRangeWork::Measure() {
+void HomeRangeWork::Measure(const BlockVisit& visit) {
     // Who is occupied when, one bit per patch and year, gathered for a block
     // of years along each patch's values: occupied[w * count + i] holds the
     // years 64 w to 64 w + 63 of the block for patch i.
@@ -77,11 +77,14 @@ void HomeRangeWork::Measure() {
         const std::size_t block = std::min(kBlock, years.size() - first);
         const std::int32_t blockStart = years[first];
         std::fill(occupied.begin(), occupied.end(), 0);
-        for (std::size_t i = 0; i < count; ++i)
-            byName[i]->ForEachYearIn(blockStart, years[first + block - 1], [&](std::int32_t year, double population) {
+        const std::int32_t blockEnd = years[first + block - 1];
+        for (std::size_t i = 0; i < count; ++i) {
+            byName[i]->ForEachYearIn(blockStart, blockEnd, [&](std::int32_t year, double population) {
                 const auto at = static_cast<std::size_t>(year - blockStart);
                 occupied[at / kWordYears * count + i] |= std::uint64_t{population > 0.0} << at % kWordYears;
             });
+            if (visit) visit(byName[i], blockStart, blockEnd);
+        }
         for (std::size_t y = 0; y < block; ++y) {
             if (y % kWordYears == 0) ownHulls.ChooseSubsets(occupied.data() + y / kWordYears * count);
             corners.clear();

@@ -14,7 +14,9 @@
 #include "analysis/detail/Helpers.h"
 #include "analysis/detail/HomeRangeWork.h"
 #include "analysis/detail/Margin.h"
+#include "analysis/detail/NonzeroCount.h"
 #include "analysis/detail/PlainCentre.h"
+#include "analysis/detail/PopulationSum.h"
 #include "analysis/detail/WeightedCentre.h"
 #include "model/TCentroids.h"
 
@@ -89,46 +91,51 @@ TYearTable::Table TYearTable::Make(TPatches* source, const Options& options) {
         add(stem + "_y" + suffix, Unit::Length, std::move(columns.y));
     };
 
-    // The home ranges take the longest: on request a second thread starts
-    // measuring them, and this one takes the years left once it has done
-    // the rest. The futures wait for their thread when they are destroyed,
-    // so it has ended when Make returns or throws.
+    // One walk over the values in blocks of years measures the home ranges
+    // and adds each value to the year's accumulators for the tracks of
+    // CountNonzeroPatches, SumPopulations, Means, WeightedMeans,
+    // GetLowerMargins and GetUpperMargins, built as those build them. On
+    // request a second thread takes blocks too; the future waits for it
+    // when it is destroyed, so it has ended when Make returns or throws.
+    std::vector<detail::NonzeroCount> nonzero(years.size());
+    std::vector<detail::PopulationSum> totals(years.size());
+    std::vector<detail::PlainCentre> plain(years.size());
+    std::vector<detail::WeightedCentre> weighted(years.size());
+    std::vector<detail::Margin<false>> lowest(years.size());
+    std::vector<detail::Margin<true>> highest(years.size());
+    const detail::HomeRangeWork::BlockVisit addValues = [&](const TPatch* patch, std::int32_t first,
+                                                            std::int32_t last) {
+        detail::AddValuesOf(patch, first, last, years, nonzero, totals, plain, weighted, lowest, highest);
+    };
     detail::HomeRangeWork areas(patches);
     std::future<void> areasMeasured;
-    if (options.homeRangeThread) areasMeasured = std::async(std::launch::async, [&areas] { areas.Measure(); });
+    if (options.homeRangeThread)
+        areasMeasured = std::async(std::launch::async, [&areas, &addValues] { areas.Measure(addValues); });
     const std::launch policy = options.homeRangeThread ? std::launch::async : std::launch::deferred;
     std::future<std::vector<double>> percentAreas;
     if (options.mcpPercent)
         percentAreas = std::async(policy, [patches, percent = *options.mcpPercent] {
             return TCentroidTools::GetMCPPercentAreas(patches, percent);
         });
+    areas.Measure(addValues);
+    if (areasMeasured.valid()) areasMeasured.get();
 
     const double count = patches->GetNumPatches();
     std::vector<double> occupied;
     std::vector<double> share;
-    for (const std::int32_t nonzero : TCentroidTools::CountNonzeroPatches(patches, years)) {
-        occupied.push_back(nonzero);
-        share.push_back(nonzero / count);
+    for (const detail::NonzeroCount& patchesOccupied : nonzero) {
+        occupied.push_back(patchesOccupied.Result());
+        share.push_back(patchesOccupied.Result() / count);
     }
     add("patches", Unit::None, std::vector<double>(years.size(), count));
     add("occupied", Unit::None, std::move(occupied));
     add("occupied_share", Unit::None, std::move(share));
-    add("total_population", Unit::None, TCentroidTools::SumPopulations(patches));
+    add("total_population", Unit::None, detail::Results(totals));
 
-    // The tracks of Means, WeightedMeans, GetLowerMargins and
-    // GetUpperMargins, built as those build them, in one pass over the
-    // values instead of four.
-    std::vector<detail::PlainCentre> plain(years.size());
-    std::vector<detail::WeightedCentre> weighted(years.size());
-    std::vector<detail::Margin<false>> lowest(years.size());
-    std::vector<detail::Margin<true>> highest(years.size());
-    detail::AddHeldValues(patches, years, plain, weighted, lowest, highest);
     std::vector<NamedTrack> tracks;
     tracks.push_back({"centre", std::unique_ptr<TCentroids>(detail::MakeResultTrack(years, plain))});
     tracks.push_back({"weighted_centre", std::unique_ptr<TCentroids>(detail::MakeResultTrack(years, weighted))});
     for (const NamedTrack& centre : tracks) addTrack(centre.stem, "", *centre.track);
-    areas.Measure();
-    if (areasMeasured.valid()) areasMeasured.get();
     add("mcp_area", Unit::Area, areas.Release());
     {
         const std::unique_ptr<TCentroids> lower(detail::MakeResultTrack(years, lowest));

@@ -7,6 +7,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "analysis/detail/Helpers.h"
+#include "analysis/detail/NonzeroCount.h"
+
 std::vector<std::int32_t> TCentroidTools::MakeYearList(TPatches* patches) {
     bool any = false;
     std::int32_t low = 0;
@@ -25,14 +28,10 @@ std::vector<std::int32_t> TCentroidTools::MakeYearList(TPatches* patches) {
 }
 
 std::vector<std::int32_t> TCentroidTools::CountNonzeroPatches(TPatches* patches, const std::vector<std::int32_t>& years) {
-    std::vector<std::int32_t> counts(years.size(), 0);
-    if (years.empty()) return counts;
-    const std::int64_t first = years.front();
-    const std::int64_t last = first + static_cast<std::int64_t>(years.size()) - 1;
-    patches->ForEachPatch([&](const TPatch* patch) {
-        patch->ForEachYear([&](std::int32_t year, double value) {
-            if (year >= first && year <= last) counts[static_cast<std::size_t>(year - first)] += value != 0.0;
+    std::vector<analysis_detail::NonzeroCount> counts(years.size());
+    if (!years.empty())
+        patches->ForEachPatch([&](const TPatch* patch) {
+            analysis_detail::AddValuesOf(patch, years.front(), years.back(), years, counts);
         });
-    });
-    return counts;
+    return analysis_detail::Results(counts);
 }

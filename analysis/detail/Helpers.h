@@ -33,23 +33,41 @@ TCentroids* MakeCentreTrack(const std::vector<std::int32_t>& years, Centre centr
     return track.release();
 }
 
+// Adds the values that the patch holds for the years first to last, with
+// its location, to the accumulator of their year in each list
+// (accumulators[i] belongs to years[i]; years as MakeYearList gives them).
+template <class... Accumulators>
+void AddValuesOf(const TPatch* patch, std::int32_t first, std::int32_t last, const std::vector<std::int32_t>& years,
+                 std::vector<Accumulators>&... accumulators) {
+    const double x = patch->GetX();
+    const double y = patch->GetY();
+    const std::int64_t start = years.front();
+    patch->ForEachYearIn(first, last, [&](std::int32_t year, double population) {
+        const auto at = static_cast<std::size_t>(year - start);
+        (accumulators[at].Add(x, y, population), ...);
+    });
+}
+
 // Adds every value held by every patch, with the patch's location, to the
-// accumulator of its year in each list (accumulators[i] belongs to
-// years[i]; years as MakeYearList gives them): one pass over the values,
-// patches in name order, so each year's values arrive in name order, as in
-// a walk per year.
+// accumulator of its year in each list, as AddValuesOf: one pass over the
+// values, patches in name order, so each year's values arrive in name
+// order, as in a walk per year.
 template <class... Accumulators>
 void AddHeldValues(TPatches* patches, const std::vector<std::int32_t>& years,
                    std::vector<Accumulators>&... accumulators) {
-    const std::int64_t first = years.empty() ? 0 : years.front();
+    if (years.empty()) return;
     patches->ForEachPatch([&](const TPatch* patch) {
-        const double x = patch->GetX();
-        const double y = patch->GetY();
-        patch->ForEachYear([&](std::int32_t year, double population) {
-            const auto at = static_cast<std::size_t>(year - first);
-            (accumulators[at].Add(x, y, population), ...);
-        });
+        AddValuesOf(patch, years.front(), years.back(), years, accumulators...);
     });
+}
+
+// The results of the accumulators, one per year.
+template <class Accumulator>
+auto Results(const std::vector<Accumulator>& accumulators) {
+    std::vector<decltype(accumulators.front().Result())> results;
+    results.reserve(accumulators.size());
+    for (const Accumulator& accumulator : accumulators) results.push_back(accumulator.Result());
+    return results;
 }
 
 // A new track, named "", of the results of the accumulators, one per year.

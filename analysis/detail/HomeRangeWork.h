@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "geometry/HullChain.h"
@@ -23,9 +24,15 @@ public:
     // The work for the collection, which must outlive it.
     explicit HomeRangeWork(TPatches* patches);
 
+    // A visit of the years first to last of a patch: (patch, first, last).
+    using BlockVisit = std::function<void(const TPatch*, std::int32_t, std::int32_t)>;
+
     // Measures blocks of years that no call has taken yet, until none is
-    // left.
-    void Measure();
+    // left. A visit, when given, is called for every patch in name order
+    // and every block that this call measures, right after the block's
+    // values of the patch have been read, so that it finds them in the
+    // cache; the calls of one Measure see disjoint blocks of years.
+    void Measure(const BlockVisit& visit = nullptr);
 
     // The area of each year of MakeYearList, once the calls of Measure
     // have measured them all and returned.

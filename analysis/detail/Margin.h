@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "analysis/detail/Select.h"
 #include "model/TPoint.h"
 
 namespace analysis_detail {
@@ -16,10 +17,8 @@ public:
     // A NaN location moves no margin.
     void Add(double locationX, double locationY, double population) {
         const bool occupied = population > 0.0;
-        const double movedX = Beyond(locationX, x) ? locationX : x;
-        const double movedY = Beyond(locationY, y) ? locationY : y;
-        x = occupied ? movedX : x;
-        y = occupied ? movedY : y;
+        x = Select(occupied & Beyond(locationX, x), locationX, x);
+        y = Select(occupied & Beyond(locationY, y), locationY, y);
         any = any || occupied;
     }
     TPoint* Result() const {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "analysis/detail/Select.h"
 #include "model/TPatch.h"
 #include "model/TPoint.h"
 
@@ -18,8 +19,8 @@ public:
     // starts at +0.0 never becomes -0.0.
     void Add(double x, double y, double population) {
         const bool occupied = population > 0.0;
-        sumX += occupied ? x : 0.0;
-        sumY += occupied ? y : 0.0;
+        sumX += Select(occupied, x, 0.0);
+        sumY += Select(occupied, y, 0.0);
         count += occupied;
     }
     TPoint* Result() const {

@@ -1,0 +1,16 @@
+#pragma once
+
+namespace analysis_detail {
+
+// The sum of the populations added, in the order added.
+class PopulationSum {
+public:
+    void Add(double, double, double population) { sum += population; }
+
+    double Result() const { return sum; }
+
+private:
+    double sum = 0.0;
+};
+
+}  // namespace analysis_detail
