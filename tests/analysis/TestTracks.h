@@ -34,16 +34,16 @@ inline std::unique_ptr<TPatches> MakePatches(const std::vector<PatchData>& data)
     return patches;
 }
 
-// Forty patches in years 10 to 39 with fractional coordinates and
+// Forty patches in years 10 to 9 + years with fractional coordinates and
 // populations, some years missing, some populations zero or negative.
-inline std::vector<PatchData> RandomPatchData(unsigned seed) {
+inline std::vector<PatchData> RandomPatchData(unsigned seed, std::int32_t years = 30) {
     std::mt19937 engine(seed);
     std::uniform_real_distribution<double> unit(0.0, 1.0);
     std::vector<PatchData> data;
     for (int i = 0; i < 40; ++i) {
         PatchData patch{"P" + std::to_string(engine() % 1000) + "_" + std::to_string(i),
                         static_cast<double>(engine() % 8) + unit(engine), static_cast<double>(engine() % 5), {}};
-        for (std::int32_t year = 10; year < 40; ++year) {
+        for (std::int32_t year = 10; year < 10 + years; ++year) {
             const double draw = unit(engine);
             if (draw < 0.1) continue;  // no value for the year
             patch.years.emplace_back(year, draw < 0.3 ? 0.0 : draw < 0.35 ? -unit(engine) : unit(engine) * 100.0);

@@ -4,12 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "analysis/TCentroidTools.h"
 #include "analysis/TYearTable.h"
 #include "tests/analysis/TestTracks.h"
 
@@ -106,4 +110,51 @@ TEST(ConcurrentUse, YearTableWithAHomeRangeThreadIsTheSame) {
             const double b = threaded.columns[i][row];
             EXPECT_TRUE(a == b || (a != a && b != b)) << alone.names[i] << " row " << row;
         }
+}
+
+// Over more years than the table's walk over the values takes at a time, on
+// one thread and on two: the default columns are those of the library's
+// operations for each year. Named ConcurrentUse so that the tsan preset runs
+// it.
+TEST(ConcurrentUse, DefaultColumnsAreThoseOfEachYearOverManyBlocksOfYears) {
+    const std::unique_ptr<TPatches> patches = MakePatches(RandomPatchData(4, 1300));
+    const std::vector<std::int32_t> years = TCentroidTools::MakeYearList(patches.get());
+    const std::vector<std::int32_t> occupied = TCentroidTools::CountNonzeroPatches(patches.get(), years);
+    const std::unique_ptr<TCentroids> lower(TCentroidTools::GetLowerMargins(patches.get()));
+    const std::unique_ptr<TCentroids> upper(TCentroidTools::GetUpperMargins(patches.get()));
+    const TYearTable::Coordinates lowest = TYearTable::TrackCoordinates(*lower, years);
+    const TYearTable::Coordinates highest = TYearTable::TrackCoordinates(*upper, years);
+    for (const bool homeRangeThread : {false, true}) {
+        TYearTable::Options options;
+        options.homeRangeThread = homeRangeThread;
+        const TYearTable::Table table = TYearTable::Make(patches.get(), options);
+        ASSERT_EQ(table.years, years);
+        const auto column = [&table](const std::string& name) {
+            const auto at = std::find(table.names.begin(), table.names.end(), name);
+            return table.columns.at(static_cast<std::size_t>(at - table.names.begin()));
+        };
+        const std::vector<double> count = column("occupied");
+        const std::vector<double> total = column("total_population");
+        const std::vector<double> centreX = column("centre_x");
+        const std::vector<double> centreY = column("centre_y");
+        const std::vector<double> weightedX = column("weighted_centre_x");
+        const std::vector<double> weightedY = column("weighted_centre_y");
+        const std::vector<double> area = column("mcp_area");
+        const std::vector<double> minX = column("min_x");
+        const std::vector<double> maxX = column("max_x");
+        const std::vector<double> minY = column("min_y");
+        const std::vector<double> maxY = column("max_y");
+        for (std::size_t row = 0; row < years.size(); ++row) {
+            SCOPED_TRACE("year " + std::to_string(years[row]) + (homeRangeThread ? ", two threads" : ", one thread"));
+            EXPECT_EQ(count[row], occupied[row]);
+            ExpectSame(TCentroidTools::SumPopulations(patches.get(), years[row]), total[row]);
+            ExpectPoint(TCentroidTools::Means(patches.get(), years[row]), centreX[row], centreY[row]);
+            ExpectPoint(TCentroidTools::WeightedMeans(patches.get(), years[row]), weightedX[row], weightedY[row]);
+            ExpectSame(TCentroidTools::GetMCPArea(patches.get(), years[row]), area[row]);
+            ExpectSame(lowest.x[row], minX[row]);
+            ExpectSame(highest.x[row], maxX[row]);
+            ExpectSame(lowest.y[row], minY[row]);
+            ExpectSame(highest.y[row], maxY[row]);
+        }
+    }
 }
