@@ -91,7 +91,7 @@ SubsetHulls::SubsetHulls(const std::vector<Location>& locations) {
     corners.reserve(2 * westToEast.size() + 1);
 
     // The shields: the triangles holding a location among the fans of the
-    // whole hull's corners from three corners a third of the way apart.
+    // whole hull's corners from kShields corners spread evenly along it.
     const std::vector<std::uint64_t> all(locations.size(), 1);
     ChooseSubsets(all.data());
     std::vector<std::uint32_t> hull;
@@ -104,7 +104,8 @@ SubsetHulls::SubsetHulls(const std::vector<Location>& locations) {
                TurnsLeft(locations[t[2]], locations[t[0]], p);
     };
     for (Entry& e : westToEast)
-        for (const std::size_t apex : {std::size_t{0}, h / 3, 2 * h / 3})
+        for (std::size_t k = 0; k < kShields; ++k) {
+            const std::size_t apex = k * h / kShields;
             for (std::size_t m = 1; m + 1 < h; ++m) {
                 const std::array<std::uint32_t, 3> t{hull[apex], hull[(apex + m) % h], hull[(apex + m + 1) % h]};
                 if (inside(t, e.at)) {
@@ -112,6 +113,7 @@ SubsetHulls::SubsetHulls(const std::vector<Location>& locations) {
                     break;
                 }
             }
+        }
 }
 
 void SubsetHulls::ChooseSubsets(const std::uint64_t* chosen) {

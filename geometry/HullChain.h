@@ -35,7 +35,7 @@ void ChainCorners(const std::vector<Location>& sorted, const Location& firstLowe
 // occupied in each year: the locations are sorted once, and the hulls of up
 // to 64 subsets are then found together, each in time linear in the number
 // of locations. A location that lies strictly inside a triangle of chosen
-// locations cannot be a corner; up to three such triangles among the
+// locations cannot be a corner; up to six such triangles among the
 // corners of the whole list's hull are found once per location, and they
 // pass most inner locations over for 64 subsets at a time, before any turn
 // is computed.
@@ -55,13 +55,15 @@ public:
     const std::vector<Location>& SubsetCorners(unsigned b);
 
 private:
+    static constexpr std::size_t kShields = 6;
+
     // A location in west-to-east order, with the triangles (indices in
     // input order) that hold it strictly inside.
     struct Entry {
         Location at;
         std::uint32_t index;
         std::uint32_t shieldCount;
-        std::array<std::array<std::uint32_t, 3>, 3> shields;
+        std::array<std::array<std::uint32_t, 3>, kShields> shields;
     };
 
     // The locations of a subset that may be corners, west to east, each
