@@ -48,10 +48,12 @@ def analyze_many(paths, start_year, client=None, errors="raise", jobs=None, **op
     Landscape.analyze(**options), the files' rows in the order of paths.
 
     Without a client the files are analysed on a pool of ``jobs`` threads
-    (default: the number of cores), as the C++ work runs without the GIL.
-    With a dask.distributed Client each file is loaded and analysed on a
-    worker, which reads it by its path (so the workers need the same paths:
-    a shared file system), and only the arrays of its table come back.
+    (default: the number of cores), as the C++ work runs without the GIL;
+    with fewer files than threads, each file is loaded and analysed on its
+    share of them. With a dask.distributed Client each file is loaded and
+    analysed on a worker, on the thread of its task, which reads it by its
+    path (so the workers need the same paths: a shared file system), and
+    only the arrays of its table come back.
 
     errors="raise" raises the failure of the first failing file in the
     order of paths, its message naming the file (MPFileError, OSError, or
