@@ -31,7 +31,8 @@ public:
     // left. A visit, when given, is called for every patch in name order
     // and every block that this call measures, right after the block's
     // values of the patch have been read, so that it finds them in the
-    // cache; the calls of one Measure see disjoint blocks of years.
+    // cache. Calls of Measure on several threads visit disjoint blocks of
+    // years: a visit that touches only its years' data needs no lock.
     void Measure(const BlockVisit& visit = nullptr);
 
     // The area of each year of MakeYearList, once the calls of Measure
