@@ -12,8 +12,8 @@
 
 #include "analysis/detail/Helpers.h"
 #include "analysis/detail/HomeRangeWork.h"
-#include "geometry/HullChain.h"
 #include "geometry/TPointTools.h"
+#include "geometry/detail/HullChain.h"
 
 
 namespace {

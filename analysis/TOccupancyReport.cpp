@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "analysis/TCentroidTools.h"
-#include "analysis/TOccupancyCounter.h"
-#include "mpfile/TMPReader.h"
+#include "analysis/detail/TOccupancyCounter.h"
+#include "mpfile/TResultsLoader.h"
+#include "mpfile/detail/TMPReader.h"
+#include "mpfile/detail/TResultsReader.h"
 
 std::string TOccupancyReport::Make(TPatches* patches, const std::string& delimiter) {
     const std::vector<std::int32_t> years = TCentroidTools::MakeYearList(patches);
@@ -17,7 +19,7 @@ std::string TOccupancyReport::Make(TPatches* patches, const std::string& delimit
 }
 
 std::string TOccupancyReport::Make(std::istream& in, std::int32_t startYear, const std::string& delimiter,
-                                   TMPParser::LoadSummary& summary) {
+                                   TLoadSummary& summary) {
     TOccupancyCounter counter;
     TMPReader(in, startYear, summary, counter).Read();
     // Every patch has one block of the same years (the reader makes sure),
@@ -27,10 +29,23 @@ std::string TOccupancyReport::Make(std::istream& in, std::int32_t startYear, con
 }
 
 std::string TOccupancyReport::Make(const std::string& path, std::int32_t startYear, const std::string& delimiter,
-                                   TMPParser::LoadSummary& summary) {
+                                   TLoadSummary& summary) {
     std::string report;
     TMPReader::ReadFile(path, [&](std::istream& in) { report = Make(in, startYear, delimiter, summary); });
     return report;
+}
+
+std::string TOccupancyReport::MakeFromResults(const std::string& path, std::int32_t startYear,
+                                              const std::string& delimiter) {
+    TOccupancyCounter counter;
+    TResultsReader::Read(path, startYear, counter);
+    return Write(counter.GetNumPatches(), startYear, counter.GetCounts(), delimiter);
+}
+
+// Declared by the loader for callers of earlier versions; defined here, with
+// the report, so that the reading of files does not depend on the analyses.
+std::string TResultsLoader::Report(const std::string& path, std::int32_t startYear, const std::string& delimiter) {
+    return TOccupancyReport::MakeFromResults(path, startYear, delimiter);
 }
 
 std::string TOccupancyReport::Write(std::int32_t numPatches, std::int32_t firstYear,

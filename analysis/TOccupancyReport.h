@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "model/TPatches.h"
-#include "mpfile/TMPParser.h"
+#include "mpfile/TLoadSummary.h"
 
 // The occupancy report: how many patches hold a non-zero population in
 // each year, and what share of all patches that is. Static members only.
@@ -35,11 +35,17 @@ public:
     // memory does not grow with the file. It starts a helper thread that
     // has ended when it returns or throws.
     static std::string Make(std::istream& in, std::int32_t startYear, const std::string& delimiter,
-                            TMPParser::LoadSummary& summary);
+                            TLoadSummary& summary);
     // As above, for the file at the path, as TMPParser::LoadMP(path,
     // startYear, summary) reads it.
     static std::string Make(const std::string& path, std::int32_t startYear, const std::string& delimiter,
-                            TMPParser::LoadSummary& summary);
+                            TLoadSummary& summary);
+
+    // The report of the results of a model run as the report command reads
+    // them: the MP file at the path, or standard input for "-", counted
+    // while it is read; throws as TResultsLoader::Load does, also for a
+    // file that is empty or holds no population section.
+    static std::string MakeFromResults(const std::string& path, std::int32_t startYear, const std::string& delimiter);
 
 private:
     // The report of numPatches patches with counts[k] in year firstYear + k.

@@ -28,7 +28,6 @@
 #endif
 
 #include "analysis/TOccupancyReport.h"
-#include "mpfile/TResultsLoader.h"
 
 namespace {
 
@@ -130,7 +129,7 @@ int Run(const std::vector<std::string>& args) {
     }
     try {
         const std::int32_t startYear = ParseStartYear(args[1]);
-        const std::string report = TResultsLoader::Report(args[0], startYear, args[2]);
+        const std::string report = TOccupancyReport::MakeFromResults(args[0], startYear, args[2]);
         errno = 0;
         std::cout << report << std::flush;
         if (!std::cout)

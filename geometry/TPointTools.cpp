@@ -6,8 +6,8 @@
 #include <memory>
 #include <utility>
 
-#include "geometry/ExactArithmetic.h"
-#include "geometry/HullChain.h"
+#include "geometry/detail/ExactArithmetic.h"
+#include "geometry/detail/HullChain.h"
 
 namespace {
 

@@ -6,13 +6,10 @@
 #include <utility>
 
 TPatch::TPatch(std::string name, std::string label, double x, double y)
-    : TPatch(std::move(name), std::move(label), x, y, nullptr) {}
+    : TPatch(std::move(name), std::move(label), x, y, TValueAllocator<double>()) {}
 
-TPatch::TPatch(std::string name, std::string label, double x, double y, std::shared_ptr<TValueArena> arena)
-    : name(std::move(name)),
-      label(std::move(label)),
-      coordinates(std::make_unique<TPoint>(x, y)),
-      values(TValueArena::Allocator<double>(std::move(arena))) {}
+TPatch::TPatch(std::string name, std::string label, double x, double y, const TValueAllocator<double>& allocator)
+    : name(std::move(name)), label(std::move(label)), coordinates(std::make_unique<TPoint>(x, y)), values(allocator) {}
 
 const std::string& TPatch::GetName() const { return name; }
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "model/TPoint.h"
-#include "model/TValueArena.h"
+#include "model/TValueAllocator.h"
 
 // One habitat patch: a name, a second text (label), a location it owns, and
 // a population value for each year it holds.
@@ -24,10 +24,9 @@ class TPatch {
 public:
     // No years yet; the patch owns a new point at (x, y).
     TPatch(std::string name, std::string label, double x, double y);
-    // As above, with the values kept in memory of the arena, which the patch
-    // shares (the patches of one load share one arena); null keeps them in
-    // memory of operator new, as the constructor above does.
-    TPatch(std::string name, std::string label, double x, double y, std::shared_ptr<TValueArena> arena);
+    // As above, with the values kept in memory of the allocator (the patches
+    // of one load share one arena through copies of one allocator).
+    TPatch(std::string name, std::string label, double x, double y, const TValueAllocator<double>& allocator);
     TPatch(const TPatch&) = delete;
     TPatch& operator=(const TPatch&) = delete;
 
@@ -131,7 +130,7 @@ private:
     std::unique_ptr<TPoint> coordinates;
     // values[i] belongs to YearAt(i). While years is empty the held years
     // are the consecutive run firstYear, firstYear + 1, ...
-    std::vector<double, TValueArena::Allocator<double>> values;
+    std::vector<double, TValueAllocator<double>> values;
     std::vector<std::int32_t> years;
     std::int32_t firstYear = 0;
 };

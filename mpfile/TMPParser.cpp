@@ -3,16 +3,11 @@
 #include <memory>
 #include <utility>
 
-#include "mpfile/TCollectionBuilder.h"
-#include "mpfile/TMPReader.h"
+#include "mpfile/detail/TCollectionBuilder.h"
+#include "mpfile/detail/TMPReader.h"
 
 void TMPParser::Tokenize(const std::string& text, std::vector<std::string>& tokens, const std::string& delimiters) {
-    std::size_t start = text.find_first_not_of(delimiters);
-    while (start != std::string::npos) {
-        const std::size_t stop = text.find_first_of(delimiters, start);
-        tokens.push_back(text.substr(start, stop - start));
-        start = text.find_first_not_of(delimiters, stop);
-    }
+    TMPReader::Tokenize(text, tokens, delimiters);
 }
 
 TPatch* TMPParser::ParsePatchLine(std::string line) {
@@ -41,7 +36,7 @@ TPatches* TMPParser::LoadMP(std::string path, std::int32_t startYear, LoadSummar
 TPatches* TMPParser::LoadMP(std::istream& in, std::int32_t startYear, LoadSummary& summary,
                             const LoadOptions& options) {
     TCollectionBuilder builder(startYear);
-    TMPReader(in, startYear, summary, builder, options.threads != 1).Read();
+    TMPReader(in, startYear, summary, builder, options).Read();
     return builder.Release();
 }
 

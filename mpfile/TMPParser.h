@@ -7,6 +7,8 @@
 
 #include "model/TPatch.h"
 #include "model/TPatches.h"
+#include "mpfile/TLoadOptions.h"
+#include "mpfile/TLoadSummary.h"
 #include "mpfile/TMPFileError.h"
 
 // Reads the patches, their locations, the map resolution and the yearly
@@ -34,24 +36,10 @@ class TMPParser {
 public:
     TMPParser() = delete;
 
-    // What a load found, for callers that check that a file holds results.
-    struct LoadSummary {
-        std::int64_t lines = 0;           // lines read
-        std::int32_t patchLines = 0;      // lines read as patch lines
-        std::int64_t yearsPerBlock = 0;   // year lines per population block
-        bool populationSection = false;   // a line contains "Pop. ALL"
-        bool compressed = false;          // the input was gzip-compressed
-    };
-
-    // How LoadMP goes about its work.
-    struct LoadOptions {
-        // The threads that the load may keep busy, the caller's included:
-        // 1 reads, converts and stores on the caller's thread alone (for a
-        // caller that keeps the other cores busy itself); 0 and any other
-        // number use the helper threads above, which with the caller keep
-        // about two cores busy.
-        unsigned threads = 0;
-    };
+    // What a load found, and how it goes about its work (the names under
+    // which earlier versions declared them).
+    using LoadSummary = TLoadSummary;
+    using LoadOptions = TLoadOptions;
 
     // Appends to tokens the maximal runs of text that hold none of the
     // characters of delimiters. Never appends an empty piece.

@@ -21,10 +21,13 @@ public:
     static std::unique_ptr<TPatches> Load(const std::string& path, std::int32_t startYear);
 
     // As above, keeping at most about threads threads busy (see
-    // TMPParser::LoadOptions).
+    // TLoadOptions).
     static std::unique_ptr<TPatches> Load(const std::string& path, std::int32_t startYear, unsigned threads);
 
-    // The occupancy report of the same file, counted while it is read,
-    // without keeping its values; throws as Load does.
-    static std::string Report(const std::string& path, std::int32_t startYear, const std::string& delimiter);
+    // The occupancy report of the same file; kept for callers of earlier
+    // versions, and defined with the report (analysis/TOccupancyReport.cpp),
+    // as the reading of files does not depend on the analyses.
+    [[deprecated("use TOccupancyReport::MakeFromResults")]] static std::string Report(const std::string& path,
+                                                                                     std::int32_t startYear,
+                                                                                     const std::string& delimiter);
 };

@@ -10,7 +10,7 @@
 #include <functional>
 #include <vector>
 
-#include "geometry/HullChain.h"
+#include "geometry/detail/HullChain.h"
 #include "model/TPatch.h"
 #include "model/TPatches.h"
 

@@ -25,7 +25,7 @@
 #include "cli/TOptionText.h"
 #include "model/TCentroids.h"
 #include "model/TPatches.h"
-#include "model/TValueArena.h"
+#include "model/TValueAllocator.h"
 #include "mpfile/TMPFileError.h"
 #include "mpfile/TResultsLoader.h"
 
@@ -57,16 +57,16 @@ py::array_t<T> Array(std::vector<T>&& values) {
 // which backs a large array with huge pages: a fresh small page costs a
 // page fault per 4 KiB written. Released with the holder.
 struct ValueMemory {
-    explicit ValueMemory(std::size_t count)
-        : arena(std::make_unique<TValueArena>()),
-          bytes(std::max<std::size_t>(1, count) * sizeof(double)),
-          values(static_cast<double*>(arena->AllocateArray(bytes))) {}
+    explicit ValueMemory(std::size_t numValues)
+        : allocator(TValueAllocator<double>::WithNewArena()),
+          count(std::max<std::size_t>(1, numValues)),
+          values(allocator.allocate(count)) {}
     ValueMemory(const ValueMemory&) = delete;
     ValueMemory& operator=(const ValueMemory&) = delete;
-    ~ValueMemory() { arena->ReleaseArray(values, bytes); }
+    ~ValueMemory() { allocator.deallocate(values, count); }
 
-    std::unique_ptr<TValueArena> arena;
-    std::size_t bytes;
+    TValueAllocator<double> allocator;
+    std::size_t count;
     double* values;
 };
 

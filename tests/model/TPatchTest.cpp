@@ -144,7 +144,7 @@ TEST(TPatch, SetYearsInPlaceHoldsTheRunTheCallerWrites) {
         {2000, 3, true}, {-7, 5000, true}, {INT32_MAX - 2, 3, true}, {INT32_MAX - 1, 3, false}, {5, 0, true}};
     for (const bool arena : {false, true})
         for (const Case& c : cases) {
-            TPatch patch("P", "", 0.0, 0.0, arena ? std::make_shared<TValueArena>() : nullptr);
+            TPatch patch("P", "", 0.0, 0.0, arena ? TValueAllocator<double>::WithNewArena() : TValueAllocator<double>());
             if (!c.fits) {
                 EXPECT_THROW(patch.SetYearsInPlace(c.first, c.count), std::logic_error) << c.first;
                 continue;

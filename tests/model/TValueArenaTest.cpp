@@ -6,7 +6,8 @@
 #include <random>
 #include <vector>
 
-#include "model/TValueArena.h"
+#include "model/TValueAllocator.h"
+#include "model/detail/TValueArena.h"
 
 namespace {
 
@@ -35,44 +36,19 @@ TEST(TValueArena, ArraysDoNotOverlapAndReleaseInAnyOrder) {
     }
 }
 
-// A large load: arrays of one patch's values each, filled right after they
-// are carved while the memory ahead of them is mapped in the background,
-// keep their contents; releasing them frees blocks with mapping in flight.
-TEST(TValueArena, ArraysFilledWhileMemoryIsMappedAheadKeepTheirContents) {
-    constexpr std::size_t kValues = 5000;
-    TValueArena arena;
-    const TValueArena::MappingAhead mappingAhead(arena);
-    std::vector<double*> arrays;
-    for (std::size_t a = 0; a < 2500; ++a) {
-        auto* values = static_cast<double*>(arena.AllocateArray(kValues * sizeof(double)));
-        for (std::size_t i = 0; i < kValues; ++i) values[i] = static_cast<double>(a * kValues + i);
-        arrays.push_back(values);
-    }
-    for (std::size_t a = 0; a < arrays.size(); ++a) {
-        std::size_t wrong = 0;
-        for (std::size_t i = 0; i < kValues; ++i) wrong += arrays[a][i] != static_cast<double>(a * kValues + i);
-        EXPECT_EQ(wrong, 0u) << "array " << a;
-    }
-    std::shuffle(arrays.begin(), arrays.end(), std::mt19937(11));
-    for (std::size_t a = 0; a < arrays.size(); a += 2) arena.ReleaseArray(arrays[a], kValues * sizeof(double));
-    auto* late = static_cast<double*>(arena.AllocateArray(kValues * sizeof(double)));
-    std::fill(late, late + kValues, 1.5);
-    arena.ReleaseArray(late, kValues * sizeof(double));
-    for (std::size_t a = 1; a < arrays.size(); a += 2) arena.ReleaseArray(arrays[a], kValues * sizeof(double));
-}
-
 // Vectors over an arena and over none grow across the size classes; a copy
 // and a moved vector keep the arena's memory valid after the arena's last
-// other owner is gone.
+// other owner is gone, and the vector moved from keeps its allocator.
 TEST(TValueArena, VectorsGrowAcrossTheSizeClassesAndKeepTheirArena) {
-    using Values = std::vector<double, TValueArena::Allocator<double>>;
+    using Values = std::vector<double, TValueAllocator<double>>;
     for (const bool owned : {false, true}) {
-        auto arena = owned ? std::make_shared<TValueArena>() : nullptr;
-        Values values{TValueArena::Allocator<double>(arena)};
+        auto allocator = owned ? TValueAllocator<double>::WithNewArena() : TValueAllocator<double>();
+        Values values{allocator};
         for (int i = 0; i < 3000000; ++i) values.push_back(i * 0.5);
         Values copy(values);
         Values moved(std::move(values));
-        arena.reset();
+        EXPECT_TRUE(values.get_allocator() == moved.get_allocator()) << "a moved allocator stays as it was";
+        allocator = TValueAllocator<double>();
         values.clear();
         values.shrink_to_fit();
         for (int i = 0; i < 3000000; i += 99991) {

@@ -5,17 +5,42 @@
 #include <cerrno>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "analysis/TOccupancyReport.h"
 #include "mpfile/TMPFileError.h"
 #include "mpfile/TResultsLoader.h"
 
 namespace {
 
-// Every failure of a load carries the path, the line and the system error
-// besides its message, for callers that report them apart.
+// The report through the loader's earlier, deprecated name for it.
+#if defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+#endif
+void ReportAsBefore(const std::string& path) { TResultsLoader::Report(path, 2000, ","); }
+#if defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif
+
+// The ways to read the results of a model run: loading the collection, and
+// the report's counting (also under its earlier name).
+const std::vector<std::pair<const char*, std::function<void(const std::string&)>>>& Routes() {
+    static const std::vector<std::pair<const char*, std::function<void(const std::string&)>>> routes = {
+        {"Load", [](const std::string& path) { TResultsLoader::Load(path, 2000); }},
+        {"MakeFromResults", [](const std::string& path) { TOccupancyReport::MakeFromResults(path, 2000, ","); }},
+        {"Report", ReportAsBefore},
+    };
+    return routes;
+}
+
+// Every failure of reading results carries the path, the line and the
+// system error besides its message, for callers that report them apart,
+// and every route refuses the same files with the same failure.
 TEST(TResultsLoader, FailuresCarryThePathAndTheLine) {
     struct Case {
         std::optional<std::string> text;  // no file at all when empty
@@ -36,17 +61,19 @@ TEST(TResultsLoader, FailuresCarryThePathAndTheLine) {
     for (const Case& c : cases) {
         std::remove(path.c_str());
         if (c.text) std::ofstream(path, std::ios::binary) << *c.text;
-        try {
-            TResultsLoader::Load(path, 2000);
-            ADD_FAILURE() << "nothing thrown for " << c.message;
-        } catch (const TMPFileError& e) {
-            EXPECT_EQ(e.Path(), path);
-            EXPECT_EQ(e.Line(), c.line) << e.what();
-            EXPECT_EQ(e.SystemError(), c.systemError) << e.what();
-            const std::string what = e.what();
-            EXPECT_EQ(what.substr(0, path.size() + 2), path + ": ");
-            if (!c.message.empty()) {
-                EXPECT_EQ(what.substr(path.size() + 2), c.message);
+        for (const auto& [route, read] : Routes()) {
+            try {
+                read(path);
+                ADD_FAILURE() << route << ": nothing thrown for " << c.message;
+            } catch (const TMPFileError& e) {
+                EXPECT_EQ(e.Path(), path) << route;
+                EXPECT_EQ(e.Line(), c.line) << route << ": " << e.what();
+                EXPECT_EQ(e.SystemError(), c.systemError) << route << ": " << e.what();
+                const std::string what = e.what();
+                EXPECT_EQ(what.substr(0, path.size() + 2), path + ": ") << route;
+                if (!c.message.empty()) {
+                    EXPECT_EQ(what.substr(path.size() + 2), c.message) << route;
+                }
             }
         }
     }

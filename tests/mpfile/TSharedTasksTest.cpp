@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "mpfile/TSharedTasks.h"
+#include "mpfile/detail/TSharedTasks.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "mpfile/TextToDouble.h"
+#include "mpfile/detail/TextToDouble.h"
 
 namespace {
 

@@ -1,10 +1,7 @@
-#include "model/TValueArena.h"
+#include "model/detail/TValueArena.h"
 
-#include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <cstdlib>
-#include <exception>
 #include <new>
 
 #if defined(__linux__)
@@ -38,9 +35,6 @@ constexpr std::size_t kHugePage = std::size_t{2} << 20;
 constexpr std::size_t kBlockSize = std::size_t{32} << 20;
 constexpr std::size_t kAlignment = 64;
 
-constexpr std::size_t kMapAfter = std::size_t{4} << 20;
-constexpr std::size_t kMapAhead = std::size_t{8} << 20;
-
 // Memory of the size, a multiple of the alignment, aligned to it; null when
 // there is none. Windows's C library has no aligned_alloc, and its aligned
 // memory must be freed with its own call.
@@ -63,29 +57,22 @@ void AlignedFree(void* memory) {
 }  // namespace
 
 // A block of memory and the arrays carved from it; used bytes are never
-// handed out again until no array in the block is left. The bytes before
-// mapped have been or are being mapped ahead of use.
+// handed out again until no array in the block is left.
 struct TValueArena::Block {
     char* begin;
     std::size_t size;
     std::size_t used;
     std::size_t arrays;
-    std::size_t mapped;
 };
 
 TValueArena::TValueArena() = default;
 
 TValueArena::~TValueArena() {
-    WaitForMapping();
     for (const Block& block : blocks) {
         ASAN_UNPOISON_MEMORY_REGION(block.begin, block.size);
         AlignedFree(block.begin);
     }
 }
-
-void* TValueArena::Allocate(std::size_t bytes) { return ::operator new(bytes); }
-
-void TValueArena::Release(void* memory, std::size_t) { ::operator delete(memory); }
 
 TValueArena::Block& TValueArena::AddBlock(std::size_t size) {
     blocks.reserve(blocks.size() + 1);
@@ -95,43 +82,12 @@ TValueArena::Block& TValueArena::AddBlock(std::size_t size) {
     madvise(memory, size, MADV_HUGEPAGE);  // a hint; without it the block works the same
 #endif
     ASAN_POISON_MEMORY_REGION(memory, size);
-    blocks.push_back(Block{static_cast<char*>(memory), size, 0, 0, 0});
+    blocks.push_back(Block{static_cast<char*>(memory), size, 0, 0});
     return blocks.back();
 }
 
-// The first write to a fresh page makes the kernel map and clear it, which
-// costs about as much as parsing the values written there. Once a block has
-// handed out kMapAfter bytes a large load is under way, and the next
-// kMapAhead bytes are mapped in a helper thread, one stretch at a time,
-// while the caller fills the memory before them. Mapping never changes what
-// memory holds, so it needs no coordination with the caller's writes; a
-// block is freed only after the mapping in flight has ended.
-void TValueArena::MapAhead(Block& block) {
-#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
-    if (!mappingAhead) return;
-    if (block.used < kMapAfter || block.mapped >= block.size || block.mapped >= block.used + kMapAhead / 2) return;
-    if (mapping.valid() && mapping.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
-    const std::size_t first = RoundUp(std::max(block.mapped, block.used), kHugePage);
-    const std::size_t last = std::min(block.size, block.used + kMapAhead);
-    block.mapped = last;
-    if (first >= last) return;
-    char* const begin = block.begin + first;
-    try {
-        mapping = std::async(std::launch::async, [begin, last, first] { madvise(begin, last - first, MADV_POPULATE_WRITE); });
-    } catch (const std::exception&) {
-        // no thread or memory to spare: the caller's writes map the memory
-    }
-#else
-    (void)block;
-#endif
-}
-
-void TValueArena::WaitForMapping() {
-    if (mapping.valid()) mapping.get();
-}
-
 void* TValueArena::AllocateArray(std::size_t bytes) {
-    if (bytes < kSmallArray) return Allocate(bytes);
+    if (bytes < kSmallArray) return ::operator new(bytes);
     if (bytes > kBlockSize * kBlockSize) throw std::bad_alloc();
     bytes = RoundUp(bytes, kAlignment);
     const std::lock_guard<std::mutex> lock(mutex);
@@ -142,13 +98,12 @@ void* TValueArena::AllocateArray(std::size_t bytes) {
     ASAN_UNPOISON_MEMORY_REGION(memory, bytes);
     block->used += bytes;
     ++block->arrays;
-    MapAhead(*block);
     return memory;
 }
 
-void TValueArena::ReleaseArray(void* memory, std::size_t bytes) {
+void TValueArena::ReleaseArray(void* memory, std::size_t bytes) noexcept {
     if (bytes < kSmallArray) {
-        Release(memory, bytes);
+        ::operator delete(memory);
         return;
     }
     const std::lock_guard<std::mutex> lock(mutex);
@@ -160,20 +115,8 @@ void TValueArena::ReleaseArray(void* memory, std::size_t bytes) {
         ASAN_POISON_MEMORY_REGION(memory, RoundUp(bytes, kAlignment));
         if (--block.arrays > 0) return;
         ASAN_UNPOISON_MEMORY_REGION(block.begin, block.size);
-        WaitForMapping();
         AlignedFree(block.begin);
         blocks.erase(blocks.begin() + static_cast<std::ptrdiff_t>(i));
         return;
     }
-}
-
-TValueArena::MappingAhead::MappingAhead(TValueArena& arena) : arena(arena) {
-    const std::lock_guard<std::mutex> lock(arena.mutex);
-    arena.mappingAhead = true;
-}
-
-TValueArena::MappingAhead::~MappingAhead() {
-    const std::lock_guard<std::mutex> lock(arena.mutex);
-    arena.mappingAhead = false;
-    arena.WaitForMapping();
 }

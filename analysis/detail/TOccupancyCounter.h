@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "mpfile/TMPConsumer.h"
+#include "mpfile/detail/TMPConsumer.h"
 
 // The consumer that counts, for every year line of the blocks, the patches
 // whose value is unequal to 0.0 (NaN is), keeping no value: its memory

@@ -1,4 +1,4 @@
-#include "mpfile/TextToDouble.h"
+#include "mpfile/detail/TextToDouble.h"
 
 #include <cstdlib>
 #include <string>

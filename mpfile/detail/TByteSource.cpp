@@ -1,4 +1,4 @@
-#include "mpfile/TByteSource.h"
+#include "mpfile/detail/TByteSource.h"
 
 #include <algorithm>
 #include <cerrno>

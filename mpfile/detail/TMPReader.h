@@ -8,10 +8,11 @@
 #include <unordered_map>
 #include <vector>
 
-#include "mpfile/TLineReader.h"
-#include "mpfile/TMPConsumer.h"
-#include "mpfile/TMPParser.h"
-#include "mpfile/TSharedTasks.h"
+#include "mpfile/TLoadOptions.h"
+#include "mpfile/TLoadSummary.h"
+#include "mpfile/detail/TLineReader.h"
+#include "mpfile/detail/TMPConsumer.h"
+#include "mpfile/detail/TSharedTasks.h"
 
 // One reading of an MP file, handing what it finds to a consumer: the one
 // place where the file format is parsed. It throws TMPFileError for a
@@ -31,14 +32,20 @@ public:
         double y;
     };
 
-    TMPReader(std::istream& in, std::int32_t startYear, TMPParser::LoadSummary& summary, TMPConsumer& consumer,
-              bool helpers = true);
+    // Helper threads as the options say (TLoadOptions::threads).
+    TMPReader(std::istream& in, std::int32_t startYear, TLoadSummary& summary, TMPConsumer& consumer,
+              const TLoadOptions& options = TLoadOptions());
     TMPReader(const TMPReader&) = delete;
     TMPReader& operator=(const TMPReader&) = delete;
 
     // Reads the file up to the end of its population section (or to its
     // end without one) and fills the summary; call once.
     void Read();
+
+    // Appends to tokens the maximal runs of text that hold none of the
+    // characters of delimiters: a run of delimiters separates, and no piece
+    // is empty. Every split of the file's lines is made this way.
+    static void Tokenize(const std::string& text, std::vector<std::string>& tokens, const std::string& delimiters);
 
     // The fields of a patch line "name,X,Y[,...]"; throws
     // std::invalid_argument for fewer than three fields.
@@ -95,7 +102,7 @@ private:
     TLineReader lines;
     const bool helpers;
     const std::int32_t startYear;
-    TMPParser::LoadSummary& summary;
+    TLoadSummary& summary;
     TMPConsumer& consumer;
     // patchNames[i] and patchLineNumbers[i]: the name on patch line i + 1
     // and the line of the file it stands on; patchIndex finds i by name.

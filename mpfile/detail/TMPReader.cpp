@@ -1,4 +1,4 @@
-#include "mpfile/TMPReader.h"
+#include "mpfile/detail/TMPReader.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -13,7 +13,7 @@
 #include <utility>
 
 #include "mpfile/TMPFileError.h"
-#include "mpfile/TextToDouble.h"
+#include "mpfile/detail/TextToDouble.h"
 
 namespace {
 
@@ -44,10 +44,10 @@ std::string Quote(std::string_view text) {
 // 'k' or 'm' of the line, or 0.0 when there is no such word.
 double ReadResolution(std::string_view line) {
     std::vector<std::string> pieces;
-    TMPParser::Tokenize(std::string(line), pieces, "km");
+    TMPReader::Tokenize(std::string(line), pieces, "km");
     if (pieces.empty()) return 0.0;
     std::vector<std::string> words;
-    TMPParser::Tokenize(pieces.front(), words, " ");
+    TMPReader::Tokenize(pieces.front(), words, " ");
     return words.empty() ? 0.0 : TextToDouble(words.back());
 }
 
@@ -55,7 +55,7 @@ double ReadResolution(std::string_view line) {
 // ' ', converted like atol; 0 (never a patch number) without one.
 long ReadPatchNumber(std::string_view header) {
     std::vector<std::string> pieces;
-    TMPParser::Tokenize(std::string(header), pieces, ". ");
+    TMPReader::Tokenize(std::string(header), pieces, ". ");
     return pieces.size() < 2 ? 0 : std::strtol(pieces[1].c_str(), nullptr, 10);
 }
 
@@ -86,12 +86,16 @@ struct ConvertNonzero {
 
 }  // namespace
 
-TMPReader::TMPReader(std::istream& in, std::int32_t startYear, TMPParser::LoadSummary& summary, TMPConsumer& consumer,
-                     bool helpers)
-    : lines(in, helpers), helpers(helpers), startYear(startYear), summary(summary), consumer(consumer) {}
+TMPReader::TMPReader(std::istream& in, std::int32_t startYear, TLoadSummary& summary, TMPConsumer& consumer,
+                     const TLoadOptions& options)
+    : lines(in, options.threads != 1),
+      helpers(options.threads != 1),
+      startYear(startYear),
+      summary(summary),
+      consumer(consumer) {}
 
 void TMPReader::Read() {
-    summary = TMPParser::LoadSummary();
+    summary = TLoadSummary();
     bool resolutionFound = false;
     bool inPatchSection = false;
     bool patchSectionEnded = false;
@@ -122,9 +126,18 @@ void TMPReader::Read() {
     summary.compressed = lines.Compressed();
 }
 
+void TMPReader::Tokenize(const std::string& text, std::vector<std::string>& tokens, const std::string& delimiters) {
+    std::size_t start = text.find_first_not_of(delimiters);
+    while (start != std::string::npos) {
+        const std::size_t stop = text.find_first_of(delimiters, start);
+        tokens.push_back(text.substr(start, stop - start));
+        start = text.find_first_not_of(delimiters, stop);
+    }
+}
+
 TMPReader::PatchFields TMPReader::ParsePatchLine(const std::string& line) {
     std::vector<std::string> fields;
-    TMPParser::Tokenize(line, fields, ",");
+    Tokenize(line, fields, ",");
     if (fields.size() < 3) throw std::invalid_argument("patch line needs a name, X and Y");
     return {std::move(fields[0]), TextToDouble(fields[1]), TextToDouble(fields[2])};
 }

@@ -1,4 +1,4 @@
-#include "analysis/TOccupancyCounter.h"
+#include "analysis/detail/TOccupancyCounter.h"
 
 TMPConsumer::Values TOccupancyCounter::Wanted() const { return Values::Nonzero; }
 

@@ -7,8 +7,8 @@
 
 #include "model/TPatch.h"
 #include "model/TPatches.h"
-#include "model/TValueArena.h"
-#include "mpfile/TMPConsumer.h"
+#include "model/TValueAllocator.h"
+#include "mpfile/detail/TMPConsumer.h"
 
 // The consumer that builds a new collection from what the reader finds: a
 // patch per patch line, and the values of each block stored under
@@ -32,7 +32,8 @@ public:
 private:
     const std::int32_t startYear;
     std::unique_ptr<TPatches> patches = std::make_unique<TPatches>();
-    const std::shared_ptr<TValueArena> arena = std::make_shared<TValueArena>();
+    // Memory of one arena for the values of every patch.
+    const TValueAllocator<double> allocator = TValueAllocator<double>::WithNewArena();
     // The patches in the order of their lines, owned by the collection.
     std::vector<TPatch*> inLineOrder;
 };

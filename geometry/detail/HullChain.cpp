@@ -1,11 +1,11 @@
-#include "geometry/HullChain.h"
+#include "geometry/detail/HullChain.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 
-#include "geometry/ExactArithmetic.h"
+#include "geometry/detail/ExactArithmetic.h"
 
 #if defined(_MSC_VER)
 #include <intrin.h>

@@ -12,8 +12,8 @@
 #include <emmintrin.h>
 #endif
 
-#include "mpfile/TByteSource.h"
-#include "mpfile/TextToDouble.h"
+#include "mpfile/detail/TByteSource.h"
+#include "mpfile/detail/TextToDouble.h"
 
 // Reads a stream line by line in large chunks. A line ends at a line feed or
 // at the end of the stream, and a carriage return at its end is dropped.

@@ -1,4 +1,4 @@
-#include "mpfile/TCollectionBuilder.h"
+#include "mpfile/detail/TCollectionBuilder.h"
 
 #include <utility>
 
@@ -9,7 +9,7 @@ TMPConsumer::Values TCollectionBuilder::Wanted() const { return Values::Numbers;
 void TCollectionBuilder::OnResolution(double resolution) { patches->SetResolution(resolution); }
 
 void TCollectionBuilder::OnPatch(std::string name, double x, double y) {
-    auto patch = std::make_unique<TPatch>(std::move(name), "", x, y, arena);
+    auto patch = std::make_unique<TPatch>(std::move(name), "", x, y, allocator);
     inLineOrder.push_back(patch.get());
     patches->AddPatch(patch.release());
 }

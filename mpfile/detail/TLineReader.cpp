@@ -1,4 +1,4 @@
-#include "mpfile/TLineReader.h"
+#include "mpfile/detail/TLineReader.h"
 
 #include <utility>
 

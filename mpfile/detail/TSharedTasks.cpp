@@ -1,4 +1,4 @@
-#include "mpfile/TSharedTasks.h"
+#include "mpfile/detail/TSharedTasks.h"
 
 TSharedTasks::TSharedTasks() : helper([this] { Help(); }) {}
 

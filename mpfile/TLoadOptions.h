@@ -1,0 +1,12 @@
+#pragma once
+
+// How TMPParser::LoadMP goes about its work.
+struct TLoadOptions {
+    // The threads that the load may keep busy, the caller's included: 1
+    // reads, converts and stores on the caller's thread alone (for a caller
+    // that keeps the other cores busy itself); 0 and any other number use
+    // two helper threads, one reading the file ahead and one converting the
+    // values with the caller, which with the caller keep about two cores
+    // busy.
+    unsigned threads = 0;
+};
