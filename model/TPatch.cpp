@@ -5,6 +5,16 @@
 #include <stdexcept>
 #include <utility>
 
+namespace {
+
+// Reserves room for one more element, growing as push_back would.
+template <class Vector>
+void MakeRoomForOne(Vector& vector) {
+    if (vector.size() == vector.capacity()) vector.reserve(std::max<std::size_t>(2 * vector.size(), 1));
+}
+
+}  // namespace
+
 TPatch::TPatch(std::string name, std::string label, double x, double y)
     : TPatch(std::move(name), std::move(label), x, y, TValueAllocator<double>()) {}
 
@@ -35,7 +45,11 @@ void TPatch::SetYear(std::int32_t year, double value) {
         values[index] = value;
         return;
     }
+    // Every allocation comes before the first change, so that a failure
+    // leaves the patch holding what it held, and the inserts cannot fail.
     ListYears();
+    MakeRoomForOne(values);
+    MakeRoomForOne(years);
     const auto at = std::lower_bound(years.begin(), years.end(), year);
     values.insert(values.begin() + (at - years.begin()), value);
     years.insert(at, year);
