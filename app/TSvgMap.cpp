@@ -40,14 +40,17 @@ constexpr double kYearFont = 11.0;
 constexpr std::int64_t kMaxTrackPoints = 200;
 // Year marks along a track: about this many at most, besides its ends.
 constexpr std::int64_t kMaxYearMarks = 6;
+// With more tracks, only their ends are marked, and not labelled.
+constexpr std::size_t kMaxLabelledTracks = 5;
 
 const char* const kOccupiedColour = "#2e7d32";
 const char* const kFirstRangeColour = "#4a90d9";
 const char* const kLastRangeColour = "#d9534f";
 // The tracks' colours, apart from the patches' green and the home ranges'
-// blue and red; repeated beyond ten files.
+// blue and red; repeated dashed for the next ten files, and so on.
 const char* const kTrackColours[] = {"#000000", "#e69f00", "#7b3294", "#56b4e9", "#a6611a",
                                      "#cc79a7", "#f0027f", "#666666", "#b8860b", "#1b3a6b"};
+constexpr std::size_t kColours = sizeof kTrackColours / sizeof *kTrackColours;
 
 std::string Quantity(double value) {
     if (std::isnan(value)) return "NaN";
@@ -256,8 +259,10 @@ struct Drawing {
     double trackWidth = 1.5;
 
     const char* Colour(std::size_t track) const {
-        return tracks.size() == 1 ? "#000000" : kTrackColours[track % (sizeof kTrackColours / sizeof *kTrackColours)];
+        return tracks.size() == 1 ? "#000000" : kTrackColours[track % kColours];
     }
+    const char* Dash(std::size_t track) const { return track / kColours % 2 == 1 ? " stroke-dasharray=\"5 3\"" : ""; }
+    bool LabelsYears() const { return tracks.size() <= kMaxLabelledTracks; }
     std::string FirstYear() const { return std::to_string(landscape.firstYear); }
     std::string LastYear() const { return std::to_string(landscape.lastYear); }
 };
@@ -343,14 +348,16 @@ std::string TrackLines(const Drawing& drawing) {
             path += (point.startsLine ? (path.empty() ? "M" : " M") : " ") + SvgNumber(point.x) + " " +
                     SvgNumber(point.y);
         svg += "<path class=\"track\" d=\"" + path + "\" fill=\"none\" stroke=\"" + drawing.Colour(t) +
-               "\" stroke-width=\"" + SvgNumber(drawing.trackWidth) + "\" stroke-linejoin=\"round\"/>\n";
+               "\" stroke-width=\"" + SvgNumber(drawing.trackWidth) + "\" stroke-linejoin=\"round\"" +
+               drawing.Dash(t) + "/>\n";
     }
     return svg;
 }
 
-// The years marked along each track: both ends, then every multiple of the
-// mark interval; labelled where a label finds room inside the plot, the
-// ends of every track first.
+// The years marked along each track: both ends (the start hollow), then
+// every multiple of the mark interval; labelled where a label finds room
+// inside the plot, the ends of every track first. With many tracks only the
+// ends, without labels.
 std::string YearMarks(const Drawing& drawing) {
     app_detail::SvgLabelPlacer placer({kPlotLeft + 2, kPlotTop + 2, kPlotRight - 2, kPlotBottom - 2});
     std::string marks, labels;
@@ -360,12 +367,15 @@ std::string YearMarks(const Drawing& drawing) {
             for (std::size_t i = 0; i < points.size(); ++i) {
                 const bool end = i == 0 || i + 1 == points.size();
                 const std::int64_t start = points[i].block * drawing.blockLength;
-                if (end != ends || (!end && start % drawing.markInterval != 0)) continue;
+                if (end != ends || (!end && (start % drawing.markInterval != 0 || !drawing.LabelsYears()))) continue;
                 const std::int64_t year = i == 0 ? points[i].firstYear : end ? points[i].lastYear : start;
-                marks += Circle(points[i].x, points[i].y, end ? 3.0 : 2.0) + " fill=\"" + drawing.Colour(t) + "\"/>\n";
+                marks += Circle(points[i].x, points[i].y, end ? 3.0 : 2.0) +
+                         (i == 0 ? std::string(" fill=\"white\" stroke=\"") + drawing.Colour(t) + "\" stroke-width=\"1.5\"/>\n"
+                                 : std::string(" fill=\"") + drawing.Colour(t) + "\"/>\n");
                 const std::string text = std::to_string(year);
                 SvgLabelPosition position;
-                if (placer.Place(points[i].x, points[i].y, SvgTextWidth(text, kYearFont), kYearFont, position))
+                if (drawing.LabelsYears() &&
+                    placer.Place(points[i].x, points[i].y, SvgTextWidth(text, kYearFont), kYearFont, position))
                     labels += Text(position.x, position.y, text,
                                    std::string(" text-anchor=\"") + position.anchor + "\" fill=\"" + drawing.Colour(t) + "\"");
             }
@@ -422,8 +432,9 @@ std::string Legend(const Drawing& drawing) {
         y += height;
     };
     const bool hasYears = drawing.landscape.hasYears;
-    entry(Circle(kColumnLeft + 10, y, symbol) + " fill=\"" + kOccupiedColour + "\"/>\n",
-          hasYears ? "occupied in " + drawing.LastYear() : "occupied", 20);
+    if (hasYears)
+        entry(Circle(kColumnLeft + 10, y, symbol) + " fill=\"" + kOccupiedColour + "\"/>\n",
+              "occupied in " + drawing.LastYear(), 20);
     entry(Circle(kColumnLeft + 10, y, symbol) + " fill=\"white\" stroke=\"" + kOccupiedColour + "\" stroke-width=\"" +
               SvgNumber(std::max(drawing.ring, 1.0)) + "\"/>\n",
           hasYears ? "not occupied" : "patch", 20);
@@ -437,6 +448,11 @@ std::string Legend(const Drawing& drawing) {
         entry(rangeSymbol(kLastRangeColour, ""), "home range " + drawing.LastYear(), 20);
     }
     const std::size_t count = drawing.tracks.size();
+    if (!drawing.LabelsYears()) {
+        entry(Circle(kColumnLeft + 10, y, 3) + " fill=\"white\" stroke=\"black\" stroke-width=\"1.5\"/>\n",
+              "start of a track", 18);
+        entry(Circle(kColumnLeft + 10, y, 3) + "/>\n", "end of a track", 20);
+    }
     if (count > 1) {
         svg += Text(kColumnLeft, y + 4, "weighted centres");
         y += 20;
@@ -449,11 +465,11 @@ std::string Legend(const Drawing& drawing) {
         }
         entry(Line(kColumnLeft, y, kColumnLeft + 20, y,
                    std::string(" stroke=\"") + drawing.Colour(t) + "\" stroke-width=\"" +
-                       SvgNumber(std::max(drawing.trackWidth, 1.5)) + "\""),
+                       SvgNumber(std::max(drawing.trackWidth, 1.5)) + "\"" + drawing.Dash(t)),
               drawing.tracks[t].label, 18);
     }
     if (drawing.blockLength > 1)
-        svg += Text(textX, y + 4, "means of " + std::to_string(drawing.blockLength) + " years", " fill=\"#555555\"");
+        svg += Text(textX, y + 4, std::to_string(drawing.blockLength) + "-year means", " fill=\"#555555\"");
     return svg + "</g>\n";
 }
 

@@ -17,8 +17,8 @@
 // Markers are sized by the spacing of the patches, so that neighbours do not
 // cover each other. A track of more than 200 years is drawn through the mean
 // point of each block of years (2, 5, 10, 20, 50, ... years, the fewest that
-// give at most 200 blocks, aligned to multiples of the block length), and
-// years are marked at round intervals. No two labels overlap: a year label that finds no free place is
+// give at most about 200 blocks, aligned to multiples of the block length),
+// and years are marked at round intervals. No two labels overlap: a year label that finds no free place is
 // left out. Patches and track points with a coordinate that is not finite
 // (also after the scaling to km) are left out of the map; a track is broken
 // where a point is left out.

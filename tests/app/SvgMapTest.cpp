@@ -358,7 +358,7 @@ TEST(SvgMap, LargeLandscapeAndLongTrackStayReadable) {
     const std::vector<std::string> years = Texts(svg, "year-labels");
     EXPECT_EQ(years, (std::vector<std::string>{"2001", "7000", "3000", "4000", "5000", "6000"}));
     const std::vector<std::string> legend = Texts(svg, "legend");
-    EXPECT_NE(std::find(legend.begin(), legend.end(), "means of 50 years"), legend.end());
+    EXPECT_NE(std::find(legend.begin(), legend.end(), "50-year means"), legend.end());
     ExpectLabelsApartOnThePage(svg);
 }
 
@@ -372,6 +372,15 @@ TEST(SvgMap, ShortTrackKeepsEveryYearAndBreaksWhereAYearHasNoPoint) {
     EXPECT_EQ(PathPoints(Within(svg, "path", "track").at(0).Get("d"), lines).size(), 28u);
     EXPECT_EQ(lines, 3);
     EXPECT_EQ(Number(Markers(svg).at(0), "r"), 6);  // the largest marker, as the patches lie far apart
+
+    // Years at both ends of their range: two points, far apart in time.
+    const std::int32_t low = std::numeric_limits<std::int32_t>::min(), high = std::numeric_limits<std::int32_t>::max();
+    track.years = {low, high};
+    track.x = {1, 2};
+    track.y = {3, 4};
+    const std::vector<XmlElement> extremes = Parse(TSvgMap::Draw(RandomLandscape(10), {track}, Titled("")).svg);
+    EXPECT_EQ(Texts(extremes, "year-labels"), (std::vector<std::string>{std::to_string(low), std::to_string(high)}));
+    ExpectLabelsApartOnThePage(extremes);
 }
 
 TEST(SvgMap, SeveralFilesTracksInTheirOwnColours) {
@@ -398,6 +407,10 @@ TEST(SvgMap, SeveralFilesTracksInTheirOwnColours) {
         }
         EXPECT_EQ(named + more, files);
         EXPECT_GE(named, std::min<std::size_t>(files, 10));
+        // Years labelled along a few tracks; along many, their ends marked
+        // and the marks explained.
+        EXPECT_EQ(Texts(svg, "year-labels").empty(), files > 5);
+        EXPECT_EQ(std::count(legend.begin(), legend.end(), "start of a track"), files > 5 ? 1 : 0);
         ExpectLabelsApartOnThePage(svg);
     }
 }
