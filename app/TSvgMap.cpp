@@ -14,7 +14,6 @@
 #include "geometry/TPointTools.h"
 #include "model/TCentroids.h"
 
-using app_detail::SvgBox;
 using app_detail::SvgEscape;
 using app_detail::SvgLabelPosition;
 using app_detail::SvgNumber;
@@ -113,21 +112,19 @@ public:
     double Y(double y) const { return (kPlotTop + kPlotBottom) / 2 - (Scaled(y) - centreY) * pixelsPerUnit; }
 
     // log10 of the length in map coordinates that the pixels span.
-    double Log10Length(double pixels) const {
-        return std::log10(pixels / pixelsPerUnit) + shift * std::log10(2.0);
-    }
+    double Log10Length(double pixels) const { return std::log10(pixels / pixelsPerUnit) + shift * std::log10(2.0); }
     // The pixels that a length in map coordinates spans.
     double Pixels(double length) const { return Scaled(length) * pixelsPerUnit; }
 
     // Calls tick(value, pixel) for every multiple of step (a round length)
-    // within the view along x (or y), and gives the number of them; none
-    // when there would be more than 50 (a step that does not fit the view).
+    // within the view along x (or y); for none when there would be more
+    // than 50 (a step too short for the view).
     template <class Tick>
-    int ForEachTick(bool alongX, double step, Tick tick) const {
+    void ForEachTick(bool alongX, double step, Tick tick) const {
         const double scaledStep = Scaled(step);
         const double centre = alongX ? centreX : centreY, half = alongX ? halfWidth : halfHeight;
         const double first = std::ceil((centre - half) / scaledStep), last = std::floor((centre + half) / scaledStep);
-        if (!(last - first < 50.0)) return 0;
+        if (!(last - first < 50.0)) return;
         const int count = static_cast<int>(last - first) + 1;
         for (int i = 0; i < count; ++i) {
             const double value = (first + i) * step;
@@ -135,7 +132,6 @@ public:
             const double offset = ((first + i) * scaledStep - centre) * pixelsPerUnit;
             tick(value, alongX ? (kPlotLeft + kPlotRight) / 2 + offset : (kPlotTop + kPlotBottom) / 2 - offset);
         }
-        return count;
     }
 
 private:
@@ -153,14 +149,15 @@ struct TrackPoint {
     double x, y;  // pixels
     std::int64_t block;
     std::int32_t firstYear, lastYear;  // the block's first and last year that has a point
-    bool startsLine;  // after a block without a point, or at the start
+    bool startsLine;                   // after a block without a point, or at the start
 };
 
 std::int64_t FloorDivide(std::int64_t value, std::int64_t divisor) {
     return value / divisor - (value % divisor < 0 ? 1 : 0);
 }
 
-// The points of the track in blocks of the length, from its finite points.
+// The points of the track in blocks of the length, each the mean of the
+// block's finite points; a block without one breaks the line.
 std::vector<TrackPoint> Blocks(const TSvgMap::Track& track, double scale, const Frame& frame,
                                std::int64_t blockLength) {
     std::vector<TrackPoint> points;
@@ -219,7 +216,8 @@ std::string Hull(const std::vector<SvgPoint>& points, const std::string& attribu
     for (TPoint* corner : TPointTools::FindConvexHull(raw)) corners.emplace_back(corner);
     if (corners.size() < 2) return "";
     std::string list;
-    for (const auto& corner : corners) list += (list.empty() ? "" : " ") + SvgNumber(corner->X()) + "," + SvgNumber(corner->Y());
+    for (const auto& corner : corners)
+        list += (list.empty() ? "" : " ") + SvgNumber(corner->X()) + "," + SvgNumber(corner->Y());
     return "<polygon class=\"home-range\" points=\"" + list + "\"" + attributes + "/>\n";
 }
 
@@ -239,8 +237,7 @@ void CheckTrack(const TSvgMap::Track& track, std::size_t index) {
                                     " y coordinates");
     for (std::size_t i = 1; i < track.years.size(); ++i)
         if (track.years[i] <= track.years[i - 1])
-            throw std::invalid_argument("the years of " + name + " do not ascend at " +
-                                        std::to_string(track.years[i]));
+            throw std::invalid_argument("the years of " + name + " do not ascend at " + std::to_string(track.years[i]));
 }
 
 // What the parts of one map share.
@@ -250,10 +247,10 @@ struct Drawing {
 
     const TSvgMap::Landscape& landscape;
     const std::vector<TSvgMap::Track>& tracks;
-    std::string unit;  // of the coordinates shown
-    std::vector<std::size_t> drawn;  // the indexes of the patches drawn
-    std::vector<SvgPoint> pixels;  // where they are drawn
-    double radius = 6.0, ring = 1.5;  // of the patch markers and the outline of those not occupied
+    std::string unit;                                // of the coordinates shown
+    std::vector<std::size_t> drawn;                  // the indexes of the patches drawn
+    std::vector<SvgPoint> pixels;                    // where they are drawn
+    double radius = 6.0, ring = 1.5;                 // of the patch markers and the outline of those not occupied
     std::int64_t blockLength = 1, markInterval = 1;  // years per track point, between year marks
     std::vector<std::vector<TrackPoint>> trackPoints;
     double trackWidth = 1.5;
@@ -296,11 +293,13 @@ void DivideTracks(Drawing& drawing, const std::vector<double>& scales, const Fra
 std::string Titles(const Drawing& drawing, const std::string& title, std::size_t leftOut) {
     std::string svg;
     if (!title.empty())
-        svg += Text(16, 26, app_detail::SvgShortened(title, 72), " class=\"title\" font-size=\"16\" font-weight=\"bold\"");
+        svg += Text(16, 26, app_detail::SvgShortened(title, 72),
+                    " class=\"title\" font-size=\"" + SvgNumber(kTitleFont) + "\" font-weight=\"bold\"");
     const std::size_t count = drawing.drawn.size();
     std::string subtitle = std::to_string(count) + (count == 1 ? " patch" : " patches");
     if (leftOut > 0) subtitle += " (" + std::to_string(leftOut) + " more not drawn: a coordinate is not finite)";
-    if (drawing.landscape.hasYears) subtitle += ", " + drawing.FirstYear() + "\xE2\x80\x93" + drawing.LastYear();  // an en dash
+    if (drawing.landscape.hasYears)
+        subtitle += ", " + drawing.FirstYear() + "\xE2\x80\x93" + drawing.LastYear();  // an en dash
     return svg + Text(16, 46, subtitle, " class=\"subtitle\" fill=\"#555555\"");
 }
 
@@ -345,11 +344,11 @@ std::string TrackLines(const Drawing& drawing) {
         if (drawing.trackPoints[t].empty()) continue;
         std::string path;
         for (const TrackPoint& point : drawing.trackPoints[t])
-            path += (point.startsLine ? (path.empty() ? "M" : " M") : " ") + SvgNumber(point.x) + " " +
-                    SvgNumber(point.y);
+            path +=
+                (point.startsLine ? (path.empty() ? "M" : " M") : " ") + SvgNumber(point.x) + " " + SvgNumber(point.y);
         svg += "<path class=\"track\" d=\"" + path + "\" fill=\"none\" stroke=\"" + drawing.Colour(t) +
-               "\" stroke-width=\"" + SvgNumber(drawing.trackWidth) + "\" stroke-linejoin=\"round\"" +
-               drawing.Dash(t) + "/>\n";
+               "\" stroke-width=\"" + SvgNumber(drawing.trackWidth) + "\" stroke-linejoin=\"round\"" + drawing.Dash(t) +
+               "/>\n";
     }
     return svg;
 }
@@ -367,22 +366,25 @@ std::string YearMarks(const Drawing& drawing) {
             for (std::size_t i = 0; i < points.size(); ++i) {
                 const bool end = i == 0 || i + 1 == points.size();
                 const std::int64_t start = points[i].block * drawing.blockLength;
-                if (end != ends || (!end && (start % drawing.markInterval != 0 || !drawing.LabelsYears()))) continue;
+                const bool marked = end ? ends : !ends && drawing.LabelsYears() && start % drawing.markInterval == 0;
+                if (!marked) continue;
                 const std::int64_t year = i == 0 ? points[i].firstYear : end ? points[i].lastYear : start;
                 marks += Circle(points[i].x, points[i].y, end ? 3.0 : 2.0) +
-                         (i == 0 ? std::string(" fill=\"white\" stroke=\"") + drawing.Colour(t) + "\" stroke-width=\"1.5\"/>\n"
+                         (i == 0 ? std::string(" fill=\"white\" stroke=\"") + drawing.Colour(t) +
+                                       "\" stroke-width=\"1.5\"/>\n"
                                  : std::string(" fill=\"") + drawing.Colour(t) + "\"/>\n");
                 const std::string text = std::to_string(year);
                 SvgLabelPosition position;
                 if (drawing.LabelsYears() &&
                     placer.Place(points[i].x, points[i].y, SvgTextWidth(text, kYearFont), kYearFont, position))
-                    labels += Text(position.x, position.y, text,
-                                   std::string(" text-anchor=\"") + position.anchor + "\" fill=\"" + drawing.Colour(t) + "\"");
+                    labels += Text(
+                        position.x, position.y, text,
+                        std::string(" text-anchor=\"") + position.anchor + "\" fill=\"" + drawing.Colour(t) + "\"");
             }
         }
     return "<g class=\"year-marks\" stroke=\"white\" stroke-width=\"0.8\">\n" + marks + "</g>\n" +
-           "<g class=\"year-labels\" font-size=\"11\" stroke=\"white\" stroke-width=\"3\" paint-order=\"stroke\">\n" +
-           labels + "</g>\n";
+           "<g class=\"year-labels\" font-size=\"" + SvgNumber(kYearFont) +
+           "\" stroke=\"white\" stroke-width=\"3\" paint-order=\"stroke\">\n" + labels + "</g>\n";
 }
 
 // The axes, with ticks at round values whose labels keep apart, and their
@@ -564,9 +566,10 @@ TSvgMap::Result TSvgMap::Draw(const Landscape& landscape, const std::vector<Trac
     DivideTracks(drawing, trackScales, frame);
 
     std::string& svg = result.svg;
-    svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-          "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"800\" height=\"640\" viewBox=\"0 0 800 640\" "
-          "font-family=\"sans-serif\" font-size=\"12\">\n";
+    const std::string width = SvgNumber(kWidth), height = SvgNumber(kHeight);
+    svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + width +
+          "\" height=\"" + height + "\" viewBox=\"0 0 " + width + " " + height +
+          "\" font-family=\"sans-serif\" font-size=\"" + SvgNumber(kFont) + "\">\n";
     if (!options.title.empty()) svg += "<title>" + SvgEscape(options.title) + "</title>\n";
     svg += "<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n<rect class=\"plot\" x=\"" + SvgNumber(kPlotLeft) +
            "\" y=\"" + SvgNumber(kPlotTop) + "\" width=\"" + SvgNumber(kPlotRight - kPlotLeft) + "\" height=\"" +

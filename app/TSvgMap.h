@@ -40,13 +40,13 @@ public:
     struct Landscape {
         struct Patch {
             std::string name;
-            double x, y;  // map units
+            double x, y;                       // map units
             bool occupiedFirst, occupiedLast;  // population > 0.0 in the first and the last year
         };
-        std::vector<Patch> patches;  // in name order
-        bool hasYears = false;  // whether any patch holds a year; else the years below are 0
+        std::vector<Patch> patches;                // in name order
+        bool hasYears = false;                     // whether any patch holds a year; else the years below are 0
         std::int32_t firstYear = 0, lastYear = 0;  // of the year list
-        double resolution = 1.0;  // km per map unit
+        double resolution = 1.0;                   // km per map unit
     };
 
     // One file's track: a point per year, in map units, the years ascending
@@ -55,11 +55,11 @@ public:
         std::string label;  // its name in the legend, such as the file name
         std::vector<std::int32_t> years;
         std::vector<double> x, y;  // as many as years
-        double resolution = 1.0;  // km per map unit
+        double resolution = 1.0;   // km per map unit
     };
 
     struct Result {
-        std::string svg;  // the whole document, UTF-8
+        std::string svg;                 // the whole document, UTF-8
         std::size_t patchesLeftOut = 0;  // patches not drawn as a coordinate is not finite
     };
 

@@ -17,8 +17,8 @@
 struct XmlElement {
     std::string name;
     std::map<std::string, std::string> attributes;  // the values with their entities replaced
-    std::string text;  // the character data directly inside, entities replaced
-    int parent;  // the index of the enclosing element, -1 for the root
+    std::string text;                               // the character data directly inside, entities replaced
+    int parent;                                     // the index of the enclosing element, -1 for the root
 
     bool Has(const std::string& attribute) const { return attributes.count(attribute) > 0; }
     std::string Get(const std::string& attribute) const {
@@ -29,10 +29,11 @@ struct XmlElement {
 
 // The value of the attribute on the element or the nearest enclosing element
 // that has it; fallback when none has.
-inline std::string Inherited(const std::vector<XmlElement>& elements, std::size_t index,
-                             const std::string& attribute, const std::string& fallback) {
+inline std::string Inherited(const std::vector<XmlElement>& elements, std::size_t index, const std::string& attribute,
+                             const std::string& fallback) {
     for (int i = static_cast<int>(index); i >= 0; i = elements[static_cast<std::size_t>(i)].parent)
-        if (elements[static_cast<std::size_t>(i)].Has(attribute)) return elements[static_cast<std::size_t>(i)].Get(attribute);
+        if (elements[static_cast<std::size_t>(i)].Has(attribute))
+            return elements[static_cast<std::size_t>(i)].Get(attribute);
     return fallback;
 }
 
@@ -48,9 +49,7 @@ inline bool InClass(const std::vector<XmlElement>& elements, std::size_t index, 
 
 namespace xml_detail {
 
-inline bool NameStart(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':';
-}
+inline bool NameStart(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':'; }
 inline bool NameChar(char c) { return NameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.'; }
 inline bool Space(char c) { return c == ' ' || c == '\n' || c == '\t' || c == '\r'; }
 

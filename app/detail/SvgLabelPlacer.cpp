@@ -15,9 +15,12 @@ void SvgLabelPlacer::Reserve(const SvgBox& box) { taken.push_back(box); }
 bool SvgLabelPlacer::Place(double x, double y, double width, double fontSize, SvgLabelPosition& position) {
     for (const double gap : {5.0, 12.0}) {
         const double above = y - gap, below = y + gap + 0.75 * fontSize;
-        const SvgLabelPosition candidates[] = {{x + gap, above, "start"},      {x + gap, below, "start"},
-                                               {x - gap, above, "end"},        {x - gap, below, "end"},
-                                               {x, above - 0.25 * fontSize, "middle"}, {x, below, "middle"}};
+        const SvgLabelPosition candidates[] = {{x + gap, above, "start"},
+                                               {x + gap, below, "start"},
+                                               {x - gap, above, "end"},
+                                               {x - gap, below, "end"},
+                                               {x, above - 0.25 * fontSize, "middle"},
+                                               {x, below, "middle"}};
         for (const SvgLabelPosition& candidate : candidates) {
             const SvgBox box = SvgLabelBox(candidate, width, fontSize);
             if (!box.Inside(area)) continue;

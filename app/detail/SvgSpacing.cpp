@@ -30,8 +30,8 @@ double SvgMedianNearestDistance(const std::vector<SvgPoint>& points) {
     std::vector<std::size_t> first(static_cast<std::size_t>(columns * rows) + 1, 0);
     std::vector<std::size_t> cellOfPoint(n);
     for (std::size_t i = 0; i < n; ++i) {
-        cellOfPoint[i] = static_cast<std::size_t>(cellOf(points[i].y, top, rows) * columns +
-                                                  cellOf(points[i].x, left, columns));
+        cellOfPoint[i] =
+            static_cast<std::size_t>(cellOf(points[i].y, top, rows) * columns + cellOf(points[i].x, left, columns));
         ++first[cellOfPoint[i] + 1];
     }
     for (std::size_t c = 1; c < first.size(); ++c) first[c] += first[c - 1];
@@ -56,7 +56,8 @@ double SvgMedianNearestDistance(const std::vector<SvgPoint>& points) {
                         const auto index = static_cast<std::size_t>(r * columns + c);
                         for (std::size_t k = first[index]; k < first[index + 1]; ++k) {
                             const std::size_t j = order[k];
-                            if (j != i) best = std::min(best, std::hypot(points[j].x - points[i].x, points[j].y - points[i].y));
+                            if (j != i)
+                                best = std::min(best, std::hypot(points[j].x - points[i].x, points[j].y - points[i].y));
                         }
                     }
                 }

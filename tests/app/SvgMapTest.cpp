@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <limits>
 #include <memory>
 #include <random>
@@ -160,7 +160,8 @@ TSvgMap::Landscape RandomLandscape(std::size_t n) {
     landscape.firstYear = 2001;
     landscape.lastYear = 7000;
     for (std::size_t i = 0; i < n; ++i)
-        landscape.patches.push_back({"Patch " + std::to_string(i + 1), place(random), place(random), i % 2 == 0, i % 3 == 0});
+        landscape.patches.push_back(
+            {"Patch " + std::to_string(i + 1), place(random), place(random), i % 2 == 0, i % 3 == 0});
     return landscape;
 }
 
@@ -222,8 +223,8 @@ TEST(SvgMap, OneFileShowsItsPartsWithEscapedTexts) {
         ASSERT_EQ(scale.size(), 1u);
         EXPECT_EQ(scale[0].substr(scale[0].find(' ') + 1), unit);
         const std::vector<std::string> legend = Texts(svg, "legend");
-        for (const char* entry : {"occupied in 2003", "not occupied", "home range 2001", "home range 2003",
-                                         "weighted centre"})
+        for (const char* entry :
+             {"occupied in 2003", "not occupied", "home range 2001", "home range 2003", "weighted centre"})
             EXPECT_NE(std::find(legend.begin(), legend.end(), entry), legend.end()) << entry;
         ExpectLabelsApartOnThePage(svg);
     }
@@ -340,7 +341,8 @@ TEST(SvgMap, LargeLandscapeAndLongTrackStayReadable) {
         double best = kInf;
         for (std::size_t j = 0; j < centres.size(); ++j)
             if (i != j)
-                best = std::min(best, std::hypot(centres[i].first - centres[j].first, centres[i].second - centres[j].second));
+                best = std::min(best,
+                                std::hypot(centres[i].first - centres[j].first, centres[i].second - centres[j].second));
         nearest.push_back(best);
     }
     std::nth_element(nearest.begin(), nearest.begin() + 1500, nearest.end());
