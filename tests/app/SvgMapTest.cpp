@@ -150,8 +150,8 @@ std::vector<std::pair<double, double>> PathPoints(const std::string& d, int& lin
     return points;
 }
 
-// A landscape of n patches spread at random over a square of side 500, about
-// half of them occupied.
+// A landscape of n patches spread at random over a square of side 500, half
+// of them occupied in its first year (2001), a third in its last (7000).
 TSvgMap::Landscape RandomLandscape(std::size_t n) {
     std::mt19937 random(7);
     std::uniform_real_distribution<double> place(0.0, 500.0);
