@@ -29,11 +29,11 @@
 #include <CLI/CLI.hpp>
 
 #include "analysis/TYearTable.h"
+#include "app/TSvgMap.h"
 #include "cli/TCsvText.h"
 #include "cli/TOptionText.h"
 #include "cli/TOrderedJobs.h"
 #include "cli/TProgressLine.h"
-#include "cli/TSvgMap.h"
 #include "model/TPatches.h"
 #include "mpfile/TResultsLoader.h"
 
@@ -69,6 +69,7 @@ struct FileOutcome {
     std::string header;
     std::string rows;
     std::string error;
+    std::string note;  // a line for standard error that is no failure
 };
 
 // The threads of file i of count files analysed on jobs threads: with
@@ -91,10 +92,18 @@ void AnalyseFile(const std::string& path, std::int32_t startYear, unsigned threa
         options.homeRangeThread = threads > 1;
         const TYearTable::Table table = TYearTable::Make(patches.get(), options);
         if (!svgPath.empty()) {
+            TSvgMap::Options mapOptions;
+            mapOptions.km = options.km;
+            mapOptions.title = name;
+            const TSvgMap::Result map = TSvgMap::Draw(patches.get(), mapOptions);  // before the file is opened
             std::ofstream svg(svgPath, std::ios::binary);
-            svg << TSvgMap::Make(patches.get(), options.km);
+            svg << map.svg;
             svg.close();
             if (!svg) throw std::invalid_argument("cannot write the map " + svgPath + ": " + std::strerror(errno));
+            if (map.patchesLeftOut > 0)
+                outcome.note = name + ": the map leaves out " + std::to_string(map.patchesLeftOut) +
+                               (map.patchesLeftOut == 1 ? " patch" : " patches") +
+                               " with a coordinate that is not finite";
         }
         outcome.header = TCsvText::Header(table, delimiter);
         outcome.rows = TCsvText::Rows(path, table, delimiter);
@@ -258,6 +267,10 @@ int main(int argc, char* argv[]) {
             },
             [&](std::size_t i) {
                 FileOutcome outcome = std::move(outcomes[i]);
+                if (!outcome.note.empty()) {
+                    progress.Clear();
+                    std::cerr << kProgram << ": " << outcome.note << '\n';
+                }
                 if (!outcome.error.empty()) {
                     progress.Clear();
                     std::cerr << kProgram << ": " << outcome.error << '\n';

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "CommandRunner.h"
+#include "XmlDocument.h"
 #include "cli/CsvReader.h"
 
 namespace {
@@ -397,83 +398,12 @@ TEST(Analyze, HelpAndVersion) {
     EXPECT_EQ(version.out, std::string("quorvane-analyze ") + QUORVANE_VERSION + "\n");
 }
 
-namespace {
-
-// The elements of an XML document in document order, as "name" or
-// "name.class"; fails the test when the document is not well-formed: tags
-// that do not nest, attributes without quoted values, a stray '<' or '&'
-// in text, or more than one root.
-std::vector<std::string> XmlElements(const std::string& xml) {
-    std::vector<std::string> elements;
-    std::vector<std::string> open;
-    std::size_t at = 0;
-    int roots = 0;
-    if (xml.rfind("<?xml", 0) == 0) at = xml.find("?>") + 2;
-    while (at < xml.size()) {
-        const std::size_t tag = xml.find('<', at);
-        const std::string text = xml.substr(at, tag == std::string::npos ? std::string::npos : tag - at);
-        for (std::size_t amp = text.find('&'); amp != std::string::npos; amp = text.find('&', amp + 1)) {
-            const std::string entity = text.substr(amp, text.find(';', amp) - amp + 1);
-            EXPECT_TRUE(entity == "&amp;" || entity == "&lt;" || entity == "&gt;" || entity == "&quot;") << entity;
-        }
-        if (tag == std::string::npos) break;
-        if (open.empty()) {
-            EXPECT_EQ(text.find_first_not_of(" \n"), std::string::npos) << text;
-        }
-        const std::size_t end = xml.find('>', tag);
-        if (end == std::string::npos) {
-            ADD_FAILURE() << "unclosed tag at " << tag;
-            break;
-        }
-        std::string inside = xml.substr(tag + 1, end - tag - 1);
-        at = end + 1;
-        if (inside[0] == '/') {
-            if (open.empty() || open.back() != inside.substr(1)) {
-                ADD_FAILURE() << "</" << inside.substr(1) << "> closes " << (open.empty() ? "nothing" : open.back());
-                break;
-            }
-            open.pop_back();
-            continue;
-        }
-        const bool empty = inside.back() == '/';
-        if (empty) inside.pop_back();
-        std::istringstream parts(inside);
-        std::string name;
-        parts >> name;
-        if (open.empty()) ++roots;
-        // Attributes: name="value" pairs.
-        std::string element = name;
-        std::size_t position = name.size();
-        while ((position = inside.find_first_not_of(" \n", position)) != std::string::npos) {
-            const std::size_t equals = inside.find('=', position);
-            if (equals == std::string::npos || equals + 1 >= inside.size() || inside[equals + 1] != '"') {
-                ADD_FAILURE() << "attribute without a quoted value in <" << inside << ">";
-                break;
-            }
-            const std::size_t close = inside.find('"', equals + 2);
-            if (close == std::string::npos) {
-                ADD_FAILURE() << "unclosed attribute in <" << inside << ">";
-                break;
-            }
-            const std::string value = inside.substr(equals + 2, close - equals - 2);
-            EXPECT_EQ(value.find('<'), std::string::npos) << value;
-            if (inside.substr(position, equals - position) == "class") element += "." + value;
-            position = close + 1;
-        }
-        elements.push_back(element);
-        if (!empty) open.push_back(name);
-    }
-    EXPECT_TRUE(open.empty()) << "unclosed <" << (open.empty() ? "" : open.back()) << ">";
-    EXPECT_EQ(roots, 1);
-    return elements;
-}
-
-}  // namespace
-
-TEST(Analyze, SvgMapIsWellFormedWithItsParts) {
-    // A patch name with XML specials and a byte of broken UTF-8.
+TEST(Analyze, SvgMapOfTheFileLeavesOutPatchesItCannotPlace) {
+    // A patch name with XML specials and a byte of broken UTF-8, and a patch
+    // whose x is not a number.
     std::string grid = ReadFile(Grid());
-    grid.replace(grid.find("A,0,0"), 1, "A<&\"\xff\"");
+    grid.replace(grid.find("E,2,10"), 6, "E<&\"\xff\",2,10");
+    grid.replace(grid.find("A,0,0"), 5, "A,nan,0");
     const std::string input = WriteTemp(".svgin.mp", grid);
     const std::string svgPath = TempPath(".svg");
     for (const bool km : {false, true}) {
@@ -481,30 +411,38 @@ TEST(Analyze, SvgMapIsWellFormedWithItsParts) {
         if (km) args.insert(args.begin(), "--km");
         const Outcome outcome = Analyze(args);
         ASSERT_EQ(outcome.status, 0) << outcome.err;
+        EXPECT_EQ(outcome.err, "quorvane-analyze: " + input + ": the map leaves out 1 patch with a coordinate that is not finite\n");
         EXPECT_EQ(CsvReader(outcome.out, ',').rows.size(), 5u);
-        const std::string svg = ReadFile(svgPath);
-        const std::vector<std::string> elements = XmlElements(svg);
-        ASSERT_FALSE(elements.empty());
-        EXPECT_EQ(elements.front(), "svg");
-        const auto count = [&](const std::string& element) {
-            return std::count(elements.begin(), elements.end(), element);
-        };
-        EXPECT_EQ(count("circle.patch"), 5);
-        EXPECT_EQ(count("path.track"), 1);
-        EXPECT_EQ(count("polygon.mcp"), 2);
-        EXPECT_EQ(count("g.legend"), 1);
-        EXPECT_EQ(count("text.axis-title"), 2);
-        EXPECT_EQ(count("text.year"), 2);
-        // The weighted centre has a point from 2000 to 2002 only (2003 is
-        // -Inf, NaN; 2004 NaN, NaN).
-        EXPECT_NE(svg.find(">2000</text>"), std::string::npos);
-        EXPECT_NE(svg.find(">2002</text>"), std::string::npos);
-        EXPECT_NE(svg.find(km ? "x (km)" : "x (map units)"), std::string::npos);
-        // No patch is occupied in the last year, 2004.
-        EXPECT_EQ(svg.find("fill=\"#2e7d32\"><title>"), std::string::npos);
-        EXPECT_NE(svg.find("fill=\"white\"><title>"), std::string::npos);
-        EXPECT_NE(svg.find("<title>A&lt;&amp;&quot;?&quot;</title>"), std::string::npos);
+        const std::vector<XmlElement> svg = ParseXml(ReadFile(svgPath));
+        ASSERT_FALSE(svg.empty());
+        EXPECT_EQ(svg[0].name, "svg");
+        std::vector<std::string> titles, texts;
+        for (const XmlElement& element : svg) {
+            if (element.name == "title") titles.push_back(element.text);
+            if (element.name == "text") texts.push_back(element.text);
+        }
+        // The document's title, then the four patches drawn.
+        EXPECT_EQ(titles, (std::vector<std::string>{input, "B", "C", "D", "E<&\"?\""}));
+        EXPECT_NE(std::find(texts.begin(), texts.end(), km ? "x (km)" : "x (map units)"), texts.end());
     }
     std::remove(svgPath.c_str());
     std::remove(input.c_str());
+}
+
+TEST(Analyze, SvgMapInKmRefusesAResolutionNotAboveZero) {
+    for (const std::string resolution : {"0", "-2"}) {
+        const std::string svgPath = WriteTemp(".svg", "kept");
+        std::string grid = ReadFile(Grid());
+        grid.replace(grid.find("Cell size 2 km"), 14, "Cell size " + resolution + " km");
+        const std::string input = WriteTemp(".svgin.mp", grid);
+        const Outcome refused = Analyze({"--km", "--svg", svgPath, "2000", input});
+        EXPECT_EQ(refused.status, 2);
+        EXPECT_EQ(refused.out, "");
+        EXPECT_EQ(refused.err, "quorvane-analyze: " + input + ": cannot draw the map in km: the map resolution is " +
+                                   resolution + ", not a finite number above 0\n");
+        EXPECT_EQ(ReadFile(svgPath), "kept");
+        EXPECT_EQ(Analyze({"--svg", svgPath, "2000", input}).status, 0) << "without --km";
+        std::remove(input.c_str());
+        std::remove(svgPath.c_str());
+    }
 }
