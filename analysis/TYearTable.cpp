@@ -126,7 +126,7 @@ TYearTable::Table TYearTable::Make(TPatches* source, const Options& options) {
     const double resolution = options.km ? patches->GetResolution() : 1.0;
     const auto add = [&](std::string name, Unit unit, std::vector<double> values) {
         const double scale = unit == Unit::Length ? resolution : unit == Unit::Area ? resolution * resolution : 1.0;
-        if (options.km && unit != Unit::None) {
+        if (options.km && (unit == Unit::Length || unit == Unit::Area)) {
             name += unit == Unit::Length ? "_km" : "_km2";
             for (double& value : values) value *= scale;
         }
