@@ -53,3 +53,19 @@ test_that("what is neither a landscape nor a path is refused", {
   expect_error(centres(woodland()), "start_year is needed", class = "quorvane_type_error")
   expect_error(shift_from(list(1), 2001), "track must be a data frame", class = "quorvane_type_error")
 })
+
+test_that("a landscape whose arrays do not match its names is refused, not read past its end", {
+  landscape <- read_mp(woodland(), 2001)
+  short <- landscape
+  short$patches <- list(name = landscape$patches$name, x = landscape$patches$x[1:3], y = landscape$patches$y)
+  expect_error(occupancy(short), "one x and one y per patch name (7 names, 3 x, 7 y)", fixed = TRUE,
+               class = "quorvane_value_error")
+  fewer_rows <- landscape
+  fewer_rows$populations <- landscape$populations[1:3, ]
+  expect_error(centres(fewer_rows), "one row per patch and one column per year (7 x 20, not 3 x 20)",
+               fixed = TRUE, class = "quorvane_value_error")
+  twice <- landscape
+  twice$years[2] <- 2001L
+  expect_error(mcp_areas(twice), "the years of a landscape must ascend: 2001 follows 2001", fixed = TRUE,
+               class = "quorvane_value_error")
+})
