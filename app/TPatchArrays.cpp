@@ -13,7 +13,12 @@ void TPatchArrays::FillPopulations(TPatches* patches, const std::vector<std::int
         // Only rows with years missing are filled first.
         if (patch->GetNumYears() != years.size())
             for (std::size_t i = 0; i < years.size(); ++i) row[static_cast<std::ptrdiff_t>(i) * yearStride] = missing;
-        patch->ForEachYear([&](std::int32_t year, double value) { row[(year - firstYear) * yearStride] = value; });
+        // Rows of consecutive values (numpy's) are written without a stride,
+        // which the compiler turns into plain copies.
+        if (yearStride == 1)
+            patch->ForEachYear([&](std::int32_t year, double value) { row[year - firstYear] = value; });
+        else
+            patch->ForEachYear([&](std::int32_t year, double value) { row[(year - firstYear) * yearStride] = value; });
         row += patchStride;
     });
 }
