@@ -14,7 +14,8 @@
 #include "analysis/detail/Helpers.h"
 #include "analysis/detail/HomeRangeWork.h"
 #include "analysis/detail/Margin.h"
-#include "analysis/detail/NonzeroCount.h"
+#include "analysis/detail/OccupiedCount.h"
+#include "analysis/detail/OptionText.h"
 #include "analysis/detail/PlainCentre.h"
 #include "analysis/detail/PopulationSum.h"
 #include "analysis/detail/WeightedCentre.h"
@@ -24,7 +25,7 @@ namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-enum class Unit { None, Length, Area };
+enum class Unit { None, Count, Length, Area };
 
 // A centre track of the table and the stem of its column names.
 struct NamedTrack {
@@ -64,10 +65,57 @@ std::int32_t ReferencePosition(const std::vector<std::int32_t>& years, std::int3
     return static_cast<std::int32_t>(found - years.begin());
 }
 
+// The edge as the text "SHARE:AXIS:FROM".
+std::string EdgeText(const TYearTable::Edge& edge) {
+    return analysis_detail::ShownNumber(edge.share) + ":" + std::string(1, edge.axis) + ":" +
+           (edge.fromHigh ? "high" : "low");
+}
+
+// The smoothing as the text "METHOD:PARAMETER".
+std::string SmoothingText(const TYearTable::Smoothing& smoothing) {
+    switch (smoothing.kind) {
+        case TYearTable::Smoothing::Kind::Median: return "median:" + std::to_string(smoothing.window);
+        case TYearTable::Smoothing::Kind::Mean: return "mean:" + std::to_string(smoothing.window);
+        case TYearTable::Smoothing::Kind::Exponential: break;
+    }
+    return "exp:" + analysis_detail::ShownNumber(smoothing.weight);
+}
+
 }  // namespace
+
+void TYearTable::CheckEdge(const Edge& edge) {
+    if (!(edge.share > 0.0 && edge.share <= 1.0) || (edge.axis != 'x' && edge.axis != 'y'))
+        throw std::invalid_argument(analysis_detail::EdgeRefused(EdgeText(edge)));
+}
+
+void TYearTable::CheckSmoothing(const Smoothing& smoothing) {
+    const bool valid = smoothing.kind == Smoothing::Kind::Exponential ? smoothing.weight > 0.0 && smoothing.weight <= 1.0
+                                                                      : smoothing.window >= 1;
+    if (!valid) throw std::invalid_argument(analysis_detail::SmoothingRefused(SmoothingText(smoothing)));
+}
+
+void TYearTable::CheckPercent(double percent) {
+    if (!std::isfinite(percent))
+        throw std::invalid_argument(analysis_detail::PercentNotNumber(analysis_detail::ShownNumber(percent)));
+    if (!(percent > 0.0 && percent <= 100.0)) throw std::invalid_argument(analysis_detail::PercentOutside(percent));
+}
+
+void TYearTable::CheckRunLength(std::int32_t runLength) {
+    if (runLength < 0)
+        throw std::invalid_argument(analysis_detail::OutsideRange("run length", std::to_string(runLength), "run lengths",
+                                                                  0, std::numeric_limits<std::int32_t>::max()));
+}
+
+void TYearTable::CheckOptions(const Options& options) {
+    if (options.cleanRunLength) CheckRunLength(*options.cleanRunLength);
+    for (const Edge& edge : options.edges) CheckEdge(edge);
+    for (const Smoothing& smoothing : options.smoothings) CheckSmoothing(smoothing);
+    if (options.mcpPercent) CheckPercent(*options.mcpPercent);
+}
 
 TYearTable::Table TYearTable::Make(TPatches* source, const Options& options) {
     namespace detail = analysis_detail;
+    CheckOptions(options);
     std::unique_ptr<TPatches> cleaned;
     if (options.cleanRunLength) cleaned.reset(TCentroidTools::CleanPatches(source, *options.cleanRunLength));
     TPatches* patches = cleaned ? cleaned.get() : source;
@@ -78,12 +126,13 @@ TYearTable::Table TYearTable::Make(TPatches* source, const Options& options) {
     const double resolution = options.km ? patches->GetResolution() : 1.0;
     const auto add = [&](std::string name, Unit unit, std::vector<double> values) {
         const double scale = unit == Unit::Length ? resolution : unit == Unit::Area ? resolution * resolution : 1.0;
-        if (options.km && unit != Unit::None) {
+        if (options.km && (unit == Unit::Length || unit == Unit::Area)) {
             name += unit == Unit::Length ? "_km" : "_km2";
             for (double& value : values) value *= scale;
         }
         table.names.push_back(std::move(name));
         table.columns.push_back(std::move(values));
+        table.counts.push_back(unit == Unit::Count);
     };
     const auto addTrack = [&](const std::string& stem, const std::string& suffix, const TCentroids& track) {
         Coordinates columns = TrackCoordinates(track, years);
@@ -93,11 +142,11 @@ TYearTable::Table TYearTable::Make(TPatches* source, const Options& options) {
 
     // One walk over the values in blocks of years measures the home ranges
     // and adds each value to the year's accumulators for the tracks of
-    // CountNonzeroPatches, SumPopulations, Means, WeightedMeans,
+    // the occupied patches, SumPopulations, Means, WeightedMeans,
     // GetLowerMargins and GetUpperMargins, built as those build them. On
     // request a second thread takes blocks too; the future waits for it
     // when it is destroyed, so it has ended when Make returns or throws.
-    std::vector<detail::NonzeroCount> nonzero(years.size());
+    std::vector<detail::OccupiedCount> occupiedCounts(years.size());
     std::vector<detail::PopulationSum> totals(years.size());
     std::vector<detail::PlainCentre> plain(years.size());
     std::vector<detail::WeightedCentre> weighted(years.size());
@@ -105,7 +154,7 @@ TYearTable::Table TYearTable::Make(TPatches* source, const Options& options) {
     std::vector<detail::Margin<true>> highest(years.size());
     const detail::HomeRangeWork::BlockVisit addValues = [&](const TPatch* patch, std::int32_t first,
                                                             std::int32_t last) {
-        detail::AddValuesOf(patch, first, last, years, nonzero, totals, plain, weighted, lowest, highest);
+        detail::AddValuesOf(patch, first, last, years, occupiedCounts, totals, plain, weighted, lowest, highest);
     };
     detail::HomeRangeWork areas(patches);
     std::future<void> areasMeasured;
@@ -123,12 +172,12 @@ TYearTable::Table TYearTable::Make(TPatches* source, const Options& options) {
     const double count = patches->GetNumPatches();
     std::vector<double> occupied;
     std::vector<double> share;
-    for (const detail::NonzeroCount& patchesOccupied : nonzero) {
+    for (const detail::OccupiedCount& patchesOccupied : occupiedCounts) {
         occupied.push_back(patchesOccupied.Result());
         share.push_back(patchesOccupied.Result() / count);
     }
-    add("patches", Unit::None, std::vector<double>(years.size(), count));
-    add("occupied", Unit::None, std::move(occupied));
+    add("patches", Unit::Count, std::vector<double>(years.size(), count));
+    add("occupied", Unit::Count, std::move(occupied));
     add("occupied_share", Unit::None, std::move(share));
     add("total_population", Unit::None, detail::Results(totals));
 

@@ -59,17 +59,33 @@ public:
 
     // Column-oriented: columns[i] is named names[i] and holds one value per
     // entry of years (the year list of the analysed collection); NaN where a
-    // year has no value.
+    // year has no value. counts[i] tells whether column i holds counts
+    // (whole numbers, never NaN), which front ends may give as integers.
     struct Table {
         std::vector<std::int32_t> years;
         std::vector<std::string> names;
         std::vector<std::vector<double>> columns;
+        std::vector<bool> counts;
     };
 
+    // The checks of Make's options, for front ends that check each value as
+    // they get it. Each throws std::invalid_argument with the message that
+    // every front end shows for the refused value.
+    // An edge: share above 0 and at most 1, axis 'x' or 'y'.
+    static void CheckEdge(const Edge& edge);
+    // A smoothing: a window of at least 1, or a weight above 0 and at most 1.
+    static void CheckSmoothing(const Smoothing& smoothing);
+    // A percent above 0 and at most 100.
+    static void CheckPercent(double percent);
+    // A run length of at least 0.
+    static void CheckRunLength(std::int32_t runLength);
+    // Every option above that the options hold.
+    static void CheckOptions(const Options& options);
+
     // The table of the collection (not null). The columns, in order:
-    //   patches            the number of patches
-    //   occupied           patches with a population unequal to 0
-    //                      (CountNonzeroPatches, as the occupancy report)
+    //   patches            the number of patches (a count)
+    //   occupied           patches with a population above 0, as the
+    //                      centres count them (a count)
     //   occupied_share     occupied / patches, from 0 to 1
     //   total_population   SumPopulations
     //   centre_x, centre_y, weighted_centre_x, weighted_centre_y
@@ -87,8 +103,9 @@ public:
     //   shift);
     // then with mcpPercent P: mcp_<P>_area.
     // With km, names of coordinates and distances end in "_km", of areas in
-    // "_km2". Throws std::invalid_argument when shiftFrom is not a year of
-    // the analysed collection's year list.
+    // "_km2". Throws std::invalid_argument, before any work, for options
+    // that CheckOptions refuses, and when shiftFrom is not a year of the
+    // analysed collection's year list.
     static Table Make(TPatches* patches, const Options& options);
 
     // The X and Y of the track's points by position in years (ascending,

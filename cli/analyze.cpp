@@ -20,7 +20,6 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
-#include <new>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -29,13 +28,14 @@
 #include <CLI/CLI.hpp>
 
 #include "analysis/TYearTable.h"
+#include "app/TAnalyses.h"
+#include "app/TFailure.h"
+#include "app/TFileRunner.h"
+#include "app/TOptionValue.h"
 #include "app/TSvgMap.h"
 #include "cli/TCsvText.h"
-#include "cli/TOptionText.h"
-#include "cli/TOrderedJobs.h"
 #include "cli/TProgressLine.h"
 #include "model/TPatches.h"
-#include "mpfile/TResultsLoader.h"
 
 namespace {
 
@@ -48,7 +48,7 @@ read.csv, pandas' read_csv and spreadsheets read as it is. Coordinates,
 distances and areas are in map units (squared for areas) unless --km is
 given. A year without a value (no occupied patch) reads NA.)";
 
-constexpr const char* kFooter = R"(Columns: file, year, patches, occupied (population not 0), occupied_share
+constexpr const char* kFooter = R"(Columns: file, year, patches, occupied (population above 0), occupied_share
 (0 to 1), total_population, centre_x, centre_y, weighted_centre_x,
 weighted_centre_y, mcp_area, min_x, max_x, min_y, max_y, then those of the
 options above in the order of this list.
@@ -64,57 +64,42 @@ Exit status: 0 done; 1 a bad option or value (one line on standard error);
 cause; the other files are still analysed) or a table that cannot be
 written.)";
 
-// What one file gave: its header and rows, or the message of its failure.
+// What one file gave: its header and rows, or its failure.
 struct FileOutcome {
     std::string header;
     std::string rows;
-    std::string error;
+    TFailure failure;
+    bool failed = false;
     std::string note;  // a line for standard error that is no failure
 };
 
-// The threads of file i of count files analysed on jobs threads: with
-// fewer files than threads, all are analysed at once and share the threads,
-// the first ones taking one more where they do not divide evenly; else
-// every thread analyses one file at a time.
-unsigned ThreadsOfFile(std::size_t i, std::size_t count, unsigned jobs) {
-    if (count >= jobs) return 1;
-    const auto files = static_cast<unsigned>(count);
-    return jobs / files + (i < jobs % files ? 1 : 0);
-}
-
 // Analyses one file into its outcome on the threads given; never throws.
-void AnalyseFile(const std::string& path, std::int32_t startYear, unsigned threads, TYearTable::Options options,
-                 char delimiter, const std::string& svgPath, FileOutcome& outcome) {
-    const std::string name = path == "-" ? "standard input" : path;
+void AnalyseFile(const std::string& path, std::int32_t startYear, unsigned threads,
+                 const TYearTable::Options& options, char delimiter, const std::string& svgPath,
+                 FileOutcome& outcome) {
     try {
-        const std::unique_ptr<TPatches> patches = TResultsLoader::Load(path, startYear, threads);
-        // A thread to spare measures the home ranges meanwhile.
-        options.homeRangeThread = threads > 1;
-        const TYearTable::Table table = TYearTable::Make(patches.get(), options);
-        if (!svgPath.empty()) {
-            TSvgMap::Options mapOptions;
-            mapOptions.km = options.km;
-            mapOptions.title = name;
-            const TSvgMap::Result map = TSvgMap::Draw(patches.get(), mapOptions);  // before the file is opened
-            std::ofstream svg(svgPath, std::ios::binary);
-            svg << map.svg;
-            svg.close();
-            if (!svg) throw std::invalid_argument("cannot write the map " + svgPath + ": " + std::strerror(errno));
-            if (map.patchesLeftOut > 0)
-                outcome.note = name + ": the map leaves out " + std::to_string(map.patchesLeftOut) +
-                               (map.patchesLeftOut == 1 ? " patch" : " patches") +
-                               " with a coordinate that is not finite";
-        }
+        const std::string name = path == "-" ? "standard input" : path;
+        const TYearTable::Table table =
+            TAnalyses::FileTable(path, startYear, options, threads, [&](TPatches* patches) {
+                if (svgPath.empty()) return;
+                TSvgMap::Options mapOptions;
+                mapOptions.km = options.km;
+                mapOptions.title = name;
+                const TSvgMap::Result map = TSvgMap::Draw(patches, mapOptions);  // before the file is opened
+                std::ofstream svg(svgPath, std::ios::binary);
+                svg << map.svg;
+                svg.close();
+                if (!svg) throw std::runtime_error("cannot write the map " + svgPath + ": " + std::strerror(errno));
+                if (map.patchesLeftOut > 0)
+                    outcome.note = name + ": the map leaves out " + std::to_string(map.patchesLeftOut) +
+                                   (map.patchesLeftOut == 1 ? " patch" : " patches") +
+                                   " with a coordinate that is not finite";
+            });
         outcome.header = TCsvText::Header(table, delimiter);
         outcome.rows = TCsvText::Rows(path, table, delimiter);
-    } catch (const std::bad_alloc&) {
-        outcome.error = name + ": out of memory";
-    } catch (const std::runtime_error& e) {
-        outcome.error = e.what();  // the loader's messages name the file
-    } catch (const std::exception& e) {
-        outcome.error = name + ": " + e.what();
-    } catch (const char* text) {
-        outcome.error = name + ": " + text;
+    } catch (...) {
+        outcome.failed = true;
+        outcome.failure = TFailure::OfCurrent(path == "-" ? "standard input" : path);
     }
 }
 
@@ -139,16 +124,18 @@ int main(int argc, char* argv[]) {
     app.set_version_flag("--version", std::string(kProgram) + " " + QUORVANE_VERSION, "Print the version and exit");
     app.get_formatter()->column_width(28);
 
-    std::int32_t startYear = 0;
+    // Values are taken as text and checked after parsing, with the
+    // messages that the Python and R packages give for the same values.
+    std::string startYearText;
     std::vector<std::string> files;
     std::string delimiter = ",";
     bool km = false;
-    std::int32_t cleanRunLength = 0;
+    std::string cleanText;
     std::vector<std::string> edges;
     std::vector<std::string> smoothings;
-    std::int32_t shiftFrom = 0;
-    double mcpPercent = 0.0;
-    unsigned jobs = std::max(1u, std::thread::hardware_concurrency());
+    std::string shiftFromText;
+    std::string mcpPercentText;
+    std::string jobsText;
     std::string svgPath;
 
     // An option whose text parse accepts, or rejects by throwing
@@ -169,7 +156,7 @@ int main(int argc, char* argv[]) {
                 ""));
     };
 
-    app.add_option("START_YEAR", startYear, "The calendar year of each file's first simulated year, such as 2001")
+    app.add_option("START_YEAR", startYearText, "The calendar year of each file's first simulated year, such as 2001")
         ->type_name("")
         ->required();
     app.add_option("FILE", files, "MP files of model runs; - reads standard input (once)")
@@ -186,35 +173,33 @@ int main(int argc, char* argv[]) {
     app.add_flag("--km", km,
                  "Coordinates and distances in km (times the file's map resolution), areas in km2; the column "
                  "names end in _km and _km2. Example: --km");
-    app.add_option("--clean", cleanRunLength,
+    app.add_option("--clean", cleanText,
                    "Analyse only the patches that hold a population in N consecutive years (patch cleaning). "
                    "Example: --clean 3")
-        ->type_name("N")
-        ->check(CLI::NonNegativeNumber);
-    addChecked("--edge", edges,
-               "Add the plain and weighted centres of the subpopulation holding SHARE of each year's population, "
-               "cut from the low or high end along x or y; may be repeated. Example: --edge 0.1:y:high (the "
-               "northern tenth) adds edge_y_high_0.1_centre_x and others",
-               "SHARE:AXIS:FROM", TOptionText::ParseEdge);
-    addChecked("--smooth", smoothings,
-               "Add smoothed tracks of every centre: running median or mean over W years, or exponential "
-               "smoothing with weight A; may be repeated. Example: --smooth median:5 adds centre_x_median_5 and "
-               "others",
-               "median:W|mean:W|exp:A", TOptionText::ParseSmoothing);
-    app.add_option("--shift-from", shiftFrom,
+        ->type_name("N");
+    app.add_option("--edge", edges,
+                   "Add the plain and weighted centres of the subpopulation holding SHARE of each year's population, "
+                   "cut from the low or high end along x or y; may be repeated. Example: --edge 0.1:y:high (the "
+                   "northern tenth) adds edge_y_high_0.1_centre_x and others")
+        ->type_name("SHARE:AXIS:FROM");
+    app.add_option("--smooth", smoothings,
+                   "Add smoothed tracks of every centre: running median or mean over W years, or exponential "
+                   "smoothing with weight A; may be repeated. Example: --smooth median:5 adds centre_x_median_5 and "
+                   "others")
+        ->type_name("median:W|mean:W|exp:A");
+    app.add_option("--shift-from", shiftFromText,
                    "Add each centre's shift from its position in YEAR (x, y, distance, and bearing in degrees "
                    "clockwise from growing y); NA before YEAR. Example: --shift-from 2001 adds centre_shift_x and "
                    "others")
         ->type_name("YEAR");
-    addChecked("--mcp-percent", mcpPercent,
-               "Add the area of the minimum convex polygon of the P percent of occupied patches nearest to the "
-               "year's centre (0 below three patches). Example: --mcp-percent 95 adds mcp_95_area",
-               "P", TOptionText::ParsePercent);
-    app.add_option("--jobs", jobs,
+    app.add_option("--mcp-percent", mcpPercentText,
+                   "Add the area of the minimum convex polygon of the P percent of occupied patches nearest to the "
+                   "year's centre (0 below three patches). Example: --mcp-percent 95 adds mcp_95_area")
+        ->type_name("P");
+    app.add_option("--jobs", jobsText,
                    "Analyse the files on N threads (default: the number of cores): N files at once, or fewer "
                    "files sharing the threads; rows keep the order of the files. Example: --jobs 2")
-        ->type_name("N")
-        ->check(CLI::Range(1u, 1024u));
+        ->type_name("N");
     app.add_option("--svg", svgPath,
                    "Draw a map of one input file as SVG: patches (filled: occupied in the last year), the "
                    "weighted centre's track, the first and last year's minimum convex polygons. Example: --svg "
@@ -226,8 +211,6 @@ int main(int argc, char* argv[]) {
         if (!svgPath.empty() && files.size() != 1)
             throw CLI::ValidationError("--svg", "--svg draws the map of one file, but " +
                                                     std::to_string(files.size()) + " files are given");
-        if (std::count(files.begin(), files.end(), "-") > 1)
-            throw CLI::ValidationError("FILE", "standard input (-) can be read once only");
     } catch (const CLI::Success& e) {  // --help, --version
         return app.exit(e);
     } catch (const CLI::ParseError& e) {
@@ -235,13 +218,26 @@ int main(int argc, char* argv[]) {
         return 1;
     }
 
+    std::int32_t startYear = 0;
     TYearTable::Options options;
-    options.km = km;
-    if (app.count("--clean") > 0) options.cleanRunLength = cleanRunLength;
-    for (const std::string& text : edges) options.edges.push_back(TOptionText::ParseEdge(text));
-    for (const std::string& text : smoothings) options.smoothings.push_back(TOptionText::ParseSmoothing(text));
-    if (app.count("--shift-from") > 0) options.shiftFrom = shiftFrom;
-    if (app.count("--mcp-percent") > 0) options.mcpPercent = mcpPercent;
+    unsigned jobs = std::max(1u, std::thread::hardware_concurrency());
+    try {
+        using Whole = TOptionValue::Whole;
+        startYear = TOptionValue::WholeNumber(Whole::StartYear, startYearText);
+        options.km = km;
+        if (app.count("--clean") > 0) options.cleanRunLength = TOptionValue::WholeNumber(Whole::RunLength, cleanText);
+        for (const std::string& text : edges) options.edges.push_back(TOptionValue::Edge(text));
+        for (const std::string& text : smoothings) options.smoothings.push_back(TOptionValue::Smoothing(text));
+        if (app.count("--shift-from") > 0)
+            options.shiftFrom = TOptionValue::WholeNumber(Whole::ShiftYear, shiftFromText);
+        if (app.count("--mcp-percent") > 0) options.mcpPercent = TOptionValue::Percent(mcpPercentText);
+        if (app.count("--jobs") > 0) jobs = static_cast<unsigned>(TOptionValue::WholeNumber(Whole::Jobs, jobsText));
+        TFileRunner::CheckPaths(files);
+    } catch (...) {
+        const TFailure failure = TFailure::OfCurrent();
+        std::cerr << kProgram << ": " << failure.message << '\n';
+        return failure.kind == TFailure::Kind::RefusedValue ? 1 : 2;
+    }
     const char separator = delimiter == "tab" ? '\t' : delimiter[0];
 
     std::uint64_t totalBytes = 0;
@@ -257,11 +253,10 @@ int main(int argc, char* argv[]) {
     bool headerWritten = false;
     try {
         TProgressLine progress(std::cerr, isatty(STDERR_FILENO) != 0, files.size(), totalBytes);
-        TOrderedJobs::Run(
+        TFileRunner::Run(
             files.size(), jobs,
-            [&](std::size_t i) {
-                AnalyseFile(files[i], startYear, ThreadsOfFile(i, files.size(), jobs), options, separator, svgPath,
-                            outcomes[i]);
+            [&](std::size_t i, unsigned threads) {
+                AnalyseFile(files[i], startYear, threads, options, separator, svgPath, outcomes[i]);
                 bytesDone += sizes[i];
                 ++filesDone;
             },
@@ -271,9 +266,9 @@ int main(int argc, char* argv[]) {
                     progress.Clear();
                     std::cerr << kProgram << ": " << outcome.note << '\n';
                 }
-                if (!outcome.error.empty()) {
+                if (outcome.failed) {
                     progress.Clear();
-                    std::cerr << kProgram << ": " << outcome.error << '\n';
+                    std::cerr << kProgram << ": " << outcome.failure.message << '\n';
                     failed = true;
                     return;
                 }
@@ -287,11 +282,8 @@ int main(int argc, char* argv[]) {
         errno = 0;
         std::cout.flush();
         CheckWritten();
-    } catch (const std::bad_alloc&) {
-        std::cerr << kProgram << ": out of memory\n";
-        return 2;
-    } catch (const std::exception& e) {
-        std::cerr << kProgram << ": " << e.what() << '\n';
+    } catch (...) {
+        std::cerr << kProgram << ": " << TFailure::OfCurrent().message << '\n';
         return 2;
     }
     return failed ? 2 : 0;

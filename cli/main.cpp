@@ -10,8 +10,6 @@
 #include <cstdint>
 #include <cstring>
 #include <iostream>
-#include <limits>
-#include <new>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -28,6 +26,8 @@
 #endif
 
 #include "analysis/TOccupancyReport.h"
+#include "app/TFailure.h"
+#include "app/TOptionValue.h"
 
 namespace {
 
@@ -75,38 +75,16 @@ bool LooksLikeDelimiter(std::string_view text) {
     return true;
 }
 
-// The start year: optional blanks, an optional sign, decimal digits and
-// optional blanks, within the signed 32-bit range. Throws otherwise.
-std::int32_t ParseStartYear(std::string_view text) {
-    const auto isBlank = [](char c) { return c == ' ' || c == '\t'; };
-    std::size_t at = 0;
-    while (at < text.size() && isBlank(text[at])) ++at;
-    const bool negative = at < text.size() && text[at] == '-';
-    if (at < text.size() && (text[at] == '-' || text[at] == '+')) ++at;
-    const std::size_t digits = at;
-    std::int64_t magnitude = 0;
-    bool outside = false;
-    for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at) {
-        magnitude = magnitude * 10 + (text[at] - '0');
-        if (magnitude > std::int64_t{1} << 32) {
-            outside = true;
-            magnitude = std::int64_t{1} << 32;
-        }
+// The start year, as the analyses check it; a text that looks like a
+// delimiter adds a hint to the message.
+std::int32_t ParseStartYear(const std::string& text) {
+    try {
+        return TOptionValue::WholeNumber(TOptionValue::Whole::StartYear, text);
+    } catch (const std::invalid_argument& e) {
+        if (!LooksLikeDelimiter(text)) throw;
+        throw std::invalid_argument(std::string(e.what()) +
+                                    "; the arguments are FILE START_YEAR DELIMITER: are the last two swapped?");
     }
-    const bool hasDigits = at > digits;
-    while (at < text.size() && isBlank(text[at])) ++at;
-    const std::string quoted = "\"" + std::string(text) + "\"";
-    if (!hasDigits || at < text.size()) {
-        std::string message = "start year " + quoted + " is not a whole number such as 2001";
-        if (LooksLikeDelimiter(text)) message += "; the arguments are FILE START_YEAR DELIMITER: are the last two swapped?";
-        throw std::runtime_error(message);
-    }
-    const std::int64_t year = negative ? -magnitude : magnitude;
-    if (outside || year < std::numeric_limits<std::int32_t>::min() || year > std::numeric_limits<std::int32_t>::max())
-        throw std::runtime_error("start year " + std::string(text) + " is outside the range of years (" +
-                                 std::to_string(std::numeric_limits<std::int32_t>::min()) + " to " +
-                                 std::to_string(std::numeric_limits<std::int32_t>::max()) + ")");
-    return static_cast<std::int32_t>(year);
 }
 
 // Runs the command on its arguments (without the program's name), given
@@ -135,14 +113,8 @@ int Run(const std::vector<std::string>& args) {
         if (!std::cout)
             throw std::runtime_error(std::string("cannot write the report") +
                                      (errno != 0 ? std::string(": ") + std::strerror(errno) : ""));
-    } catch (const char* text) {
-        std::cerr << "quorvane: " << text << '\n';
-        return 2;
-    } catch (const std::bad_alloc&) {
-        std::cerr << "quorvane: out of memory\n";
-        return 2;
-    } catch (const std::exception& e) {
-        std::cerr << "quorvane: " << e.what() << '\n';
+    } catch (...) {
+        std::cerr << "quorvane: " << TFailure::OfCurrent().message << '\n';
         return 2;
     }
     return 0;

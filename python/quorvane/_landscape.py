@@ -1,6 +1,6 @@
 """A loaded MP file and its analyses."""
 
-import os
+import numpy
 
 from . import _quorvane
 from ._frames import by_year
@@ -10,26 +10,29 @@ from ._frames import by_year
 ANALYZE_OPTIONS = ("km", "clean", "edge", "smooth", "shift_from", "mcp_percent")
 
 
-def _texts(value):
-    """An option that may be repeated: one text or a list of texts."""
-    return [value] if isinstance(value, str) else list(value)
-
-
 def table_options(options):
-    """quorvane-analyze's options, checked by the command's own parser;
-    raises TypeError for an unknown option and ValueError for a bad value."""
+    """quorvane-analyze's options, checked by the library as the command
+    checks them; raises TypeError for an unknown option or a value of the
+    wrong type and ValueError for a refused value."""
     unknown = sorted(set(options) - set(ANALYZE_OPTIONS))
     if unknown:
         raise TypeError(f"unknown option {unknown[0]!r}; the options are {', '.join(ANALYZE_OPTIONS)}")
-    percent = options.get("mcp_percent")
     return _quorvane.table_options(
-        km=bool(options.get("km", False)),
+        km=options.get("km", False),
         clean=options.get("clean"),
-        edges=_texts(options.get("edge", [])),
-        smoothings=_texts(options.get("smooth", [])),
+        edges=options.get("edge"),
+        smoothings=options.get("smooth"),
         shift_from=options.get("shift_from"),
-        mcp_percent=None if percent is None else str(percent),
+        mcp_percent=options.get("mcp_percent"),
     )
+
+
+def _numbers(values, what):
+    """The values as a list of floats; TypeError unless they are numbers."""
+    array = numpy.asarray(values)
+    if array.dtype.kind not in "iuf":
+        raise TypeError(f"a track's {what} must be numbers, not {array.dtype}")
+    return array.astype(numpy.float64).tolist()
 
 
 def _track(track):
@@ -41,7 +44,7 @@ def _track(track):
         years, x, y = track["year"], track["x"], track["y"]
     else:
         years, x, y = track.index, track["x"], track["y"]
-    return [int(year) for year in years], [float(v) for v in x], [float(v) for v in y]
+    return _numbers(years, "years"), _numbers(x, "x"), _numbers(y, "y")
 
 
 def smoothed(track, method, param):
@@ -49,9 +52,10 @@ def smoothed(track, method, param):
     method "median" or "mean" with a window of param years, or "exp" with
     the weight param of the new year. A track is a DataFrame indexed by year
     with columns x and y (as centres() gives), a dict of year, x and y, or a
-    tuple (years, x, y); its years ascend without gaps. Gives x and y over
-    the track's years, NaN where a window does not reach."""
-    return by_year(_quorvane.smoothed(*_track(track), f"{method}:{param}"))
+    tuple (years, x, y); its years are whole numbers that ascend one by one
+    (a year without a point has x and y NaN). Gives x and y over the
+    track's years, NaN where a window does not reach."""
+    return by_year(_quorvane.smoothed(*_track(track), method, param))
 
 
 def shift_from(track, year):
@@ -60,7 +64,7 @@ def shift_from(track, year):
     degrees clockwise from the direction of growing y, from 0 up to 360 (NaN
     for no shift); NaN before the year. ValueError when the year is not one
     of the track's."""
-    return by_year(_quorvane.shift_from(*_track(track), int(year)))
+    return by_year(_quorvane.shift_from(*_track(track), year))
 
 
 class Landscape:
@@ -94,35 +98,37 @@ class Landscape:
     def population(self, name, year):
         """The patch's population in the year; KeyError for a name no patch
         has, LookupError for a year the patch does not hold."""
-        return self._collection.population(name.encode("utf-8", "surrogateescape"), int(year))
+        return self._collection.population(name.encode("utf-8", "surrogateescape"), year)
 
     def occupancy(self):
-        """The report command's numbers: ``occupied`` (int32), the patches
-        whose population is not 0 (NaN and negative values count), and
-        ``occupied_share``, their share of all patches (0 to 1; the report
-        prints it as a percentage)."""
+        """Per year: ``occupied`` (int32), the patches whose population is
+        above 0, as the centres count them; ``occupied_share``, their share
+        of all patches (0 to 1); ``nonzero`` (int32), the patches whose
+        population is not 0 (NaN and negative values count), as the report
+        command counts them."""
         return by_year(self._collection.occupancy())
 
-    def centres(self):
+    def centres(self, km=False):
         """The plain centre (x, y) of the patches occupied each year
-        (population above 0); NaN in a year without one."""
-        return by_year(self._collection.centres(weighted=False))
+        (population above 0); NaN in a year without one. With km, in km
+        (times the map resolution)."""
+        return by_year(self._collection.centres(weighted=False, km=km))
 
-    def weighted_centres(self):
+    def weighted_centres(self, km=False):
         """The centre (x, y) of the patches weighted by their populations."""
-        return by_year(self._collection.centres(weighted=True))
+        return by_year(self._collection.centres(weighted=True, km=km))
 
-    def edge_centres(self, share, axis="y", from_="high"):
+    def edge_centres(self, share, axis="y", from_="high", km=False):
         """The plain and weighted centres (centre_x, centre_y,
         weighted_centre_x, weighted_centre_y) of the subpopulation that holds
         the share (above 0, at most 1) of each year's population, cut from
         the "low" or "high" end along "x" or "y", as --edge SHARE:AXIS:FROM."""
-        return by_year(self._collection.edge_centres(f"{share}:{axis}:{from_}"))
+        return by_year(self._collection.edge_centres(share, axis, from_, km))
 
     def cleaned(self, run_length):
         """A new landscape of the patches that hold a population (not 0) in
         run_length consecutive years, as --clean N; 0 keeps every patch."""
-        return Landscape(self._collection.cleaned(int(run_length)), self.path)
+        return Landscape(self._collection.cleaned(run_length), self.path)
 
     def smoothed(self, track, method, param):
         """quorvane.smoothed(track, method, param)."""
@@ -132,12 +138,12 @@ class Landscape:
         """quorvane.shift_from(track, year)."""
         return shift_from(track, year)
 
-    def mcp_areas(self, percent=100):
+    def mcp_areas(self, percent=100, km=False):
         """The area (``mcp_area``) of the minimum convex polygon of the
         percent (above 0, at most 100; rounded up) of occupied patches
         nearest to each year's plain centre: every occupied patch at 100, as
-        --mcp-percent P; 0 below three patches."""
-        return by_year(self._collection.mcp_areas(str(percent)))
+        --mcp-percent P; 0 below three patches. With km, in km2."""
+        return by_year(self._collection.mcp_areas(percent, km))
 
     def analyze(self, **options):
         """quorvane-analyze's table for this landscape: the same columns,
@@ -158,4 +164,4 @@ def load(path, start_year):
     without population results; OSError (FileNotFoundError for a missing
     file) with the command's message when the file cannot be opened or read.
     """
-    return Landscape(_quorvane.load(os.fsencode(path), int(start_year)), path)
+    return Landscape(_quorvane.load(path, start_year), path)

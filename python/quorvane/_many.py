@@ -1,45 +1,26 @@
 """quorvane-analyze's table of many files, on threads or on a Dask cluster."""
 
 import os
-from concurrent.futures import ThreadPoolExecutor
 
 import numpy
 
 from . import _quorvane
-from ._errors import MPFileError
 from ._frames import concatenate, pandas_or_none, with_file
 from ._landscape import table_options
 
 
 def analyze_file(path, start_year, options, threads=1):
-    """The table of one file as a dict of numpy arrays ("year" first), or
-    the exception that the file raised; never raises. Runs on a thread or
-    on a Dask worker, which sends back plain arrays only; the file is
-    loaded and analysed on that many threads (one, by Dask's custom of a
-    task to a worker thread)."""
-    try:
-        return _quorvane.analyze_file(os.fsencode(path), int(start_year), table_options(options), threads), None
-    except Exception as error:  # handed to the caller, which names the file
-        return None, error
+    """(table, None) with the table of one file as a dict of numpy arrays
+    ("year" first), or (None, exception) with the failure, whose message
+    names the file; never raises for the file. Runs on a Dask worker, which
+    sends back plain arrays only; the file is loaded and analysed on that
+    many threads (one, by Dask's custom of a task to a worker thread)."""
+    return _quorvane.analyze_file(path, start_year, table_options(options), threads)
 
 
-def _message(path, error):
-    """The text that quorvane-analyze prints for the file's failure: the
-    loader's messages name the file, others get its path in front."""
-    if isinstance(error, MPFileError):
-        return str(error)
-    if isinstance(error, OSError) and error.strerror:
-        return error.strerror
-    return f"{path}: {error}"
-
-
-def _raise(path, error):
-    """Raises the file's failure so that its text names the file."""
-    if isinstance(error, (MPFileError, OSError)):
-        raise error
-    if isinstance(error, ValueError):
-        raise ValueError(_message(path, error)) from error
-    raise error
+def _message(error):
+    """The text that quorvane-analyze prints for a file's failure."""
+    return error.strerror if isinstance(error, OSError) else error.args[0]
 
 
 def analyze_many(paths, start_year, client=None, errors="raise", jobs=None, **options):
@@ -47,13 +28,14 @@ def analyze_many(paths, start_year, client=None, errors="raise", jobs=None, **op
     "file" first (the path as given), then "year" and the columns of
     Landscape.analyze(**options), the files' rows in the order of paths.
 
-    Without a client the files are analysed on a pool of ``jobs`` threads
-    (default: the number of cores), as the C++ work runs without the GIL;
+    Without a client the files are analysed by the library on ``jobs``
+    threads (default: the number of cores), as the command shares them:
     with fewer files than threads, each file is loaded and analysed on its
     share of them. With a dask.distributed Client each file is loaded and
     analysed on a worker, on the thread of its task, which reads it by its
     path (so the workers need the same paths: a shared file system), and
-    only the arrays of its table come back.
+    only the arrays of its table come back. Standard input ("-") may be
+    given once.
 
     errors="raise" raises the failure of the first failing file in the
     order of paths, its message naming the file (MPFileError, OSError, or
@@ -64,15 +46,13 @@ def analyze_many(paths, start_year, client=None, errors="raise", jobs=None, **op
     """
     if errors not in ("raise", "collect"):
         raise ValueError(f'errors must be "raise" or "collect", not {errors!r}')
-    paths = [os.fspath(path) for path in paths]
-    start_year = int(start_year)
-    table_options(options)  # a bad option fails here, before any file is read
+    checked = _quorvane.paths(paths)  # a bad path or list fails here, before any file is read
+    paths = [os.fsdecode(path) for path in checked]
+    start_year = _quorvane.start_year(start_year)
+    checked_options = table_options(options)
     if client is None:
-        # With fewer files than threads, the files share the threads.
-        workers = jobs or os.cpu_count() or 1
-        threads = max(1, workers // max(1, len(paths)))
-        with ThreadPoolExecutor(max_workers=workers) as pool:
-            outcomes = list(pool.map(lambda path: analyze_file(path, start_year, options, threads), paths))
+        workers = (os.cpu_count() or 1) if jobs is None else _quorvane.jobs(jobs)
+        outcomes = _quorvane.analyze_files(checked, start_year, checked_options, workers)
     else:
         futures = client.map(analyze_file, paths, start_year=start_year, options=options, pure=False)
         outcomes = client.gather(futures)
@@ -82,11 +62,10 @@ def analyze_many(paths, start_year, client=None, errors="raise", jobs=None, **op
         if error is None:
             tables.append(with_file(path, columns))
         elif errors == "raise":
-            _raise(path, error)
+            raise error
         else:
-            failures.append((path, _message(path, error)))
-    columns = ["file", "year"]
-    table = concatenate(tables, columns)
+            failures.append((path, _message(error)))
+    table = concatenate(tables, ["file", "year"])
     if errors == "raise":
         return table
     return table, _failures(failures)

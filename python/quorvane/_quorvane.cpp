@@ -1,7 +1,10 @@
 // quorvane._quorvane: the library's collections and analyses for the Python
-// package. Results leave as dicts of numpy arrays ("year" first), which the
-// package turns into data frames. Loading and the analyses run without the
-// GIL, so that Python threads may load and analyse at once.
+// package. It converts Python's values for the library's shared layer
+// (app/), which checks them, and converts what comes back: results leave as
+// dicts of numpy arrays ("year" first, counts as int32), which the package
+// turns into data frames, and failures as Python exceptions by their kind.
+// Loading and the analyses run without the GIL, so that Python threads may
+// load and analyse at once.
 
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
@@ -10,23 +13,24 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <exception>
 #include <limits>
 #include <memory>
-#include <optional>
-#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "analysis/TCentroidTools.h"
 #include "analysis/TYearTable.h"
-#include "cli/TOptionText.h"
+#include "app/TAnalyses.h"
+#include "app/TFailure.h"
+#include "app/TFileRunner.h"
+#include "app/TOptionValue.h"
+#include "app/TPatchArrays.h"
+#include "app/TTrackArrays.h"
 #include "model/TCentroids.h"
 #include "model/TPatches.h"
 #include "model/TValueAllocator.h"
-#include "mpfile/TMPFileError.h"
 #include "mpfile/TResultsLoader.h"
 
 namespace py = pybind11;
@@ -51,6 +55,101 @@ py::array_t<T> Array(std::vector<T>&& values) {
     const py::capsule owner(owned.get(), [](void* p) { delete static_cast<std::vector<T>*>(p); });
     const std::vector<T>* kept = owned.release();  // the capsule's now
     return py::array_t<T>(static_cast<py::ssize_t>(kept->size()), kept->data(), owner);
+}
+
+// The name of the value's type, for messages.
+std::string TypeName(py::handle value) { return Py_TYPE(value.ptr())->tp_name; }
+
+// A whole-number option from an int, a float or a numpy number; a bool or
+// any other type is a TypeError.
+std::int32_t WholeOf(py::handle value, TOptionValue::Whole option, const char* argument) {
+    if (PyBool_Check(value.ptr()) || py::isinstance(value, py::module_::import("numpy").attr("bool_")))
+        throw py::type_error(std::string(argument) + " must be a whole number, not bool");
+    if (PyFloat_Check(value.ptr()) || py::isinstance(value, py::module_::import("numpy").attr("floating")))
+        return TOptionValue::WholeNumber(option, py::cast<double>(value));
+    if (!PyIndex_Check(value.ptr()))
+        throw py::type_error(std::string(argument) + " must be a whole number, not " + TypeName(value));
+    const py::int_ whole = py::reinterpret_steal<py::int_>(PyNumber_Index(value.ptr()));
+    if (!whole) throw py::error_already_set();
+    int overflow = 0;
+    const long long number = PyLong_AsLongLongAndOverflow(whole.ptr(), &overflow);
+    if (overflow != 0) return TOptionValue::WholeNumber(option, py::cast<std::string>(py::str(py::handle(whole))));
+    return TOptionValue::WholeNumber(option, static_cast<std::int64_t>(number));
+}
+
+// A number from an int, a float or a numpy number; a bool or any other
+// type is a TypeError.
+double RealOf(py::handle value, const char* argument) {
+    const bool number = PyFloat_Check(value.ptr()) || PyIndex_Check(value.ptr()) ||
+                        py::isinstance(value, py::module_::import("numpy").attr("floating"));
+    if (PyBool_Check(value.ptr()) || py::isinstance(value, py::module_::import("numpy").attr("bool_")) || !number)
+        throw py::type_error(std::string(argument) + " must be a number, not " + TypeName(value));
+    return py::cast<double>(py::reinterpret_steal<py::float_>(PyNumber_Float(value.ptr())));
+}
+
+// A text from a str; any other type is a TypeError.
+std::string TextOf(py::handle value, const char* argument) {
+    if (!PyUnicode_Check(value.ptr()))
+        throw py::type_error(std::string(argument) + " must be a str, not " + TypeName(value));
+    return py::cast<std::string>(value);
+}
+
+// True or False (also numpy's); any other type is a TypeError.
+bool FlagOf(py::handle value, const char* argument) {
+    if (!PyBool_Check(value.ptr()) && !py::isinstance(value, py::module_::import("numpy").attr("bool_")))
+        throw py::type_error(std::string(argument) + " must be True or False, not " + TypeName(value));
+    return py::cast<bool>(py::bool_(py::reinterpret_borrow<py::object>(value)));
+}
+
+// A path (str, bytes or os.PathLike) as the library's bytes, checked.
+std::string PathOf(py::handle value) {
+    const py::bytes bytes = py::module_::import("os").attr("fsencode")(value);
+    return TOptionValue::Path(bytes);
+}
+
+// The texts of an option that may be repeated: one str or a list of them.
+std::vector<std::string> TextsOf(py::handle value, const char* argument) {
+    std::vector<std::string> texts;
+    if (value.is_none()) return texts;
+    if (PyUnicode_Check(value.ptr())) return {TextOf(value, argument)};
+    for (const py::handle item : py::iter(value)) texts.push_back(TextOf(item, argument));
+    return texts;
+}
+
+// The result {"year": years, name: column, ...}: counts as int32, other
+// columns as float64.
+py::dict Result(TYearTable::Table table) {
+    py::dict result;
+    result["year"] = Array(std::move(table.years));
+    for (std::size_t i = 0; i < table.names.size(); ++i) {
+        if (table.counts[i])
+            result[py::str(table.names[i])] =
+                Array(std::vector<std::int32_t>(table.columns[i].begin(), table.columns[i].end()));
+        else
+            result[py::str(table.names[i])] = Array(std::move(table.columns[i]));
+    }
+    return result;
+}
+
+// The Python exception of the failure, by its kind: quorvane.MPFileError
+// (with path and line), OSError with its errno (FileNotFoundError, ...),
+// ValueError, KeyError, LookupError, MemoryError or RuntimeError.
+py::object ExceptionOf(const TFailure& failure) {
+    const py::str message = Text(failure.message);
+    switch (failure.kind) {
+        case TFailure::Kind::DamagedFile: {
+            const py::object line = failure.line == 0 ? py::object(py::none()) : py::object(py::int_(failure.line));
+            return py::module_::import("quorvane._errors").attr("MPFileError")(message, Text(failure.path), line);
+        }
+        case TFailure::Kind::CannotRead:
+            return py::reinterpret_borrow<py::object>(PyExc_OSError)(failure.systemError, message);
+        case TFailure::Kind::RefusedValue: return py::reinterpret_borrow<py::object>(PyExc_ValueError)(message);
+        case TFailure::Kind::MissingPatch: return py::reinterpret_borrow<py::object>(PyExc_KeyError)(message);
+        case TFailure::Kind::MissingYear: return py::reinterpret_borrow<py::object>(PyExc_LookupError)(message);
+        case TFailure::Kind::OutOfMemory: return py::reinterpret_borrow<py::object>(PyExc_MemoryError)(message);
+        case TFailure::Kind::Other: break;
+    }
+    return py::reinterpret_borrow<py::object>(PyExc_RuntimeError)(message);
 }
 
 // Memory for the values of a populations array, from an arena of its own,
@@ -81,8 +180,7 @@ struct Contents {
     std::unique_ptr<ValueMemory> populations;
 };
 
-// The arrays of the collection. Each patch's values are copied straight
-// into its row; only rows with years missing are first set to NaN.
+// The arrays of the collection.
 Contents Gather(std::unique_ptr<TPatches> patches) {
     Contents contents;
     contents.years = TCentroidTools::MakeYearList(patches.get());
@@ -91,56 +189,22 @@ Contents Gather(std::unique_ptr<TPatches> patches) {
     contents.names.reserve(numPatches);
     contents.x.reserve(numPatches);
     contents.y.reserve(numPatches);
-    contents.populations = std::make_unique<ValueMemory>(numPatches * numYears);
-    double* row = contents.populations->values;
-    const std::int64_t firstYear = numYears == 0 ? 0 : contents.years.front();
     patches->ForEachPatch([&](const TPatch* patch) {
         contents.names.push_back(patch->GetName());
         contents.x.push_back(patch->GetX());
         contents.y.push_back(patch->GetY());
-        if (patch->GetNumYears() != numYears) std::fill(row, row + numYears, kNaN);
-        patch->ForEachYear([row, firstYear](std::int32_t year, double value) { row[year - firstYear] = value; });
-        row += numYears;
     });
+    contents.populations = std::make_unique<ValueMemory>(numPatches * numYears);
+    TPatchArrays::FillPopulations(patches.get(), contents.years, contents.populations->values,
+                                  static_cast<std::ptrdiff_t>(numYears), 1, kNaN);
     contents.patches = std::move(patches);
     return contents;
 }
 
-// A track of the given points: years ascending and without gaps, as a year
-// list; throws std::invalid_argument otherwise.
-std::unique_ptr<TCentroids> Track(const std::vector<std::int32_t>& years, const std::vector<double>& x,
+// A track of the arrays (float64, as the package passes them).
+std::unique_ptr<TCentroids> Track(const std::vector<double>& years, const std::vector<double>& x,
                                   const std::vector<double>& y) {
-    if (x.size() != years.size() || y.size() != years.size())
-        throw std::invalid_argument("a track needs as many x and y values as years");
-    auto track = std::make_unique<TCentroids>("");
-    for (std::size_t i = 0; i < years.size(); ++i) {
-        if (i > 0 && static_cast<std::int64_t>(years[i]) != static_cast<std::int64_t>(years[i - 1]) + 1)
-            throw std::invalid_argument("the years of a track must ascend without gaps, as a year list");
-        track->SetCoords(years[i], new TPoint(x[i], y[i]));
-    }
-    return track;
-}
-
-// The result {"year": years, name: column, ...}, in the order given.
-py::dict Result(std::vector<std::int32_t> years, std::vector<std::pair<std::string, std::vector<double>>> columns) {
-    py::dict result;
-    result["year"] = Array(std::move(years));
-    for (auto& column : columns) result[py::str(column.first)] = Array(std::move(column.second));
-    return result;
-}
-
-// The x and y of the track over the year list.
-py::dict TrackResult(const TCentroids& track, std::vector<std::int32_t> years) {
-    TYearTable::Coordinates columns = TYearTable::TrackCoordinates(track, years);
-    return Result(std::move(years), {{"x", std::move(columns.x)}, {"y", std::move(columns.y)}});
-}
-
-// quorvane-analyze's table: {"year": years, column name: column, ...}.
-py::dict TableResult(TYearTable::Table table) {
-    std::vector<std::pair<std::string, std::vector<double>>> columns;
-    for (std::size_t i = 0; i < table.names.size(); ++i)
-        columns.emplace_back(std::move(table.names[i]), std::move(table.columns[i]));
-    return Result(std::move(table.years), std::move(columns));
+    return TTrackArrays::Make(years, x, y);
 }
 
 // A landscape loaded from an MP file: the collection and its arrays. Its
@@ -164,11 +228,13 @@ public:
             array.attr("flags").attr("writeable") = false;
     }
 
-    static std::unique_ptr<Landscape> Load(const std::string& path, std::int32_t startYear) {
+    static std::unique_ptr<Landscape> Load(py::handle path, py::handle startYear) {
+        const std::string bytes = PathOf(path);
+        const std::int32_t start = WholeOf(startYear, TOptionValue::Whole::StartYear, "start_year");
         Contents contents;
         {
             py::gil_scoped_release release;
-            contents = Gather(TResultsLoader::Load(path, startYear));
+            contents = Gather(TResultsLoader::Load(bytes, start));
         }
         return std::make_unique<Landscape>(std::move(contents));
     }
@@ -183,124 +249,93 @@ public:
 
     // The population of the patch (name in bytes) in the year; throws the
     // model's texts for a missing patch or year.
-    double Population(const std::string& name, std::int32_t year) const {
-        return patches->GetPatch(name)->GetYear(year);
+    double Population(const std::string& name, py::handle year) const {
+        return patches->GetPatch(name)->GetYear(WholeOf(year, TOptionValue::Whole::Year, "year"));
     }
 
     py::dict Occupancy() const {
-        std::vector<std::int32_t> occupied;
-        std::vector<double> share;
-        {
-            py::gil_scoped_release release;
-            occupied = TCentroidTools::CountNonzeroPatches(patches.get(), years);
-            const double count = patches->GetNumPatches();
-            for (const std::int32_t nonzero : occupied) share.push_back(nonzero / count);
-        }
-        py::dict result = Result(years, {});
-        result["occupied"] = Array(std::move(occupied));
-        result["occupied_share"] = Array(std::move(share));
-        return result;
+        return Run([&] { return TAnalyses::Occupancy(patches.get()); });
     }
 
-    py::dict Centres(bool weighted) const {
-        std::unique_ptr<TCentroids> track;
-        {
-            py::gil_scoped_release release;
-            track.reset(weighted ? TCentroidTools::WeightedMeans(patches.get()) : TCentroidTools::Means(patches.get()));
-        }
-        return TrackResult(*track, years);
+    py::dict Centres(bool weighted, py::handle km) const {
+        const bool inKm = FlagOf(km, "km");
+        return Run([&] { return TAnalyses::Centres(patches.get(), weighted, inKm); });
     }
 
-    py::dict EdgeCentres(const std::string& edgeText) const {
-        const TYearTable::Edge edge = TOptionText::ParseEdge(edgeText);
-        TYearTable::Coordinates plain;
-        TYearTable::Coordinates weighted;
-        {
-            py::gil_scoped_release release;
-            const std::unique_ptr<TCentroids> means(TYearTable::EdgeTrack(patches.get(), edge, false));
-            const std::unique_ptr<TCentroids> weightedMeans(TYearTable::EdgeTrack(patches.get(), edge, true));
-            plain = TYearTable::TrackCoordinates(*means, years);
-            weighted = TYearTable::TrackCoordinates(*weightedMeans, years);
-        }
-        return Result(years, {{"centre_x", std::move(plain.x)},
-                              {"centre_y", std::move(plain.y)},
-                              {"weighted_centre_x", std::move(weighted.x)},
-                              {"weighted_centre_y", std::move(weighted.y)}});
+    py::dict EdgeCentres(py::handle share, py::handle axis, py::handle from, py::handle km) const {
+        const TYearTable::Edge edge =
+            TOptionValue::Edge(RealOf(share, "share"), TextOf(axis, "axis"), TextOf(from, "from_"));
+        const bool inKm = FlagOf(km, "km");
+        return Run([&] { return TAnalyses::EdgeCentres(patches.get(), edge, inKm); });
     }
 
-    std::unique_ptr<Landscape> Cleaned(std::int32_t runLength) const {
+    std::unique_ptr<Landscape> Cleaned(py::handle runLength) const {
+        const std::int32_t length = WholeOf(runLength, TOptionValue::Whole::RunLength, "run_length");
         Contents contents;
         {
             py::gil_scoped_release release;
-            contents = Gather(std::unique_ptr<TPatches>(TCentroidTools::CleanPatches(patches.get(), runLength)));
+            contents = Gather(TAnalyses::Cleaned(patches.get(), length));
         }
         return std::make_unique<Landscape>(std::move(contents));
     }
 
-    py::dict McpAreas(const std::string& percentText) const {
-        const double percent = TOptionText::ParsePercent(percentText);
-        std::vector<double> areas;
-        {
-            py::gil_scoped_release release;
-            areas = percent == 100.0 ? TCentroidTools::GetMCPAreas(patches.get())
-                                     : TCentroidTools::GetMCPPercentAreas(patches.get(), percent);
-        }
-        return Result(years, {{"mcp_area", std::move(areas)}});
+    py::dict McpAreas(py::handle percent, py::handle km) const {
+        const double value = TOptionValue::Percent(RealOf(percent, "percent"));
+        const bool inKm = FlagOf(km, "km");
+        return Run([&] { return TAnalyses::McpAreas(patches.get(), value, inKm); });
     }
 
     py::dict Analyze(const TYearTable::Options& options) const {
-        TYearTable::Table table;
-        {
-            py::gil_scoped_release release;
-            table = TYearTable::Make(patches.get(), options);
-        }
-        return TableResult(std::move(table));
+        return Run([&] { return TAnalyses::YearTable(patches.get(), options); });
     }
 
 private:
+    // The result of the analysis, run without the GIL.
+    template <class Analysis>
+    static py::dict Run(Analysis analysis) {
+        TYearTable::Table table;
+        {
+            py::gil_scoped_release release;
+            table = analysis();
+        }
+        return Result(std::move(table));
+    }
+
     std::unique_ptr<TPatches> patches;
     std::vector<std::int32_t> years;
 };
 
-// quorvane-analyze's options from their values in the command's spelling.
-TYearTable::Options TableOptions(bool km, std::optional<std::int64_t> clean, const std::vector<std::string>& edges,
-                                 const std::vector<std::string>& smoothings, std::optional<std::int64_t> shiftFrom,
-                                 std::optional<std::string> mcpPercent) {
-    constexpr std::int64_t kLargest = std::numeric_limits<std::int32_t>::max();
-    constexpr std::int64_t kSmallest = std::numeric_limits<std::int32_t>::min();
+// quorvane-analyze's options from their values in the command's spelling;
+// None leaves an option out.
+TYearTable::Options TableOptions(py::handle km, py::handle clean, py::handle edges, py::handle smoothings,
+                                 py::handle shiftFrom, py::handle mcpPercent) {
     TYearTable::Options options;
-    options.km = km;
-    if (clean) {
-        if (*clean < 0 || *clean > kLargest)
-            throw std::invalid_argument("clean: the run length must be a whole number from 0 to " +
-                                        std::to_string(kLargest));
-        options.cleanRunLength = static_cast<std::int32_t>(*clean);
-    }
-    for (const std::string& text : edges) options.edges.push_back(TOptionText::ParseEdge(text));
-    for (const std::string& text : smoothings) options.smoothings.push_back(TOptionText::ParseSmoothing(text));
-    if (shiftFrom) {
-        if (*shiftFrom < kSmallest || *shiftFrom > kLargest)
-            throw std::invalid_argument("shift_from: " + std::to_string(*shiftFrom) + " is outside the range of years");
-        options.shiftFrom = static_cast<std::int32_t>(*shiftFrom);
-    }
-    if (mcpPercent) options.mcpPercent = TOptionText::ParsePercent(*mcpPercent);
+    options.km = FlagOf(km, "km");
+    if (!clean.is_none()) options.cleanRunLength = WholeOf(clean, TOptionValue::Whole::RunLength, "clean");
+    for (const std::string& text : TextsOf(edges, "edge")) options.edges.push_back(TOptionValue::Edge(text));
+    for (const std::string& text : TextsOf(smoothings, "smooth"))
+        options.smoothings.push_back(TOptionValue::Smoothing(text));
+    if (!shiftFrom.is_none()) options.shiftFrom = WholeOf(shiftFrom, TOptionValue::Whole::ShiftYear, "shift_from");
+    if (!mcpPercent.is_none()) options.mcpPercent = TOptionValue::Percent(RealOf(mcpPercent, "mcp_percent"));
     return options;
 }
 
-// A failed load as Python raises it: OSError (FileNotFoundError, ...) with
-// the errno and the message when the file could not be opened or read,
-// otherwise quorvane.MPFileError with the message, path and line.
-void RaiseFileError(const TMPFileError& e) {
-    const py::str message = Text(e.what());
-    if (e.SystemError() != 0) {
-        const py::object error = py::reinterpret_borrow<py::object>(PyExc_OSError)(e.SystemError(), message);
-        PyErr_SetObject(reinterpret_cast<PyObject*>(Py_TYPE(error.ptr())), error.ptr());
-        return;
-    }
-    const py::object type = py::module_::import("quorvane._errors").attr("MPFileError");
-    const py::object line = e.Line() == 0 ? py::object(py::none()) : py::object(py::int_(e.Line()));
-    const py::object error = type(message, Text(e.Path()), line);
-    PyErr_SetObject(type.ptr(), error.ptr());
+// The paths of many files: a list (or other iterable) of paths, not one
+// path; checked as the command checks them.
+std::vector<std::string> PathsOf(py::handle paths) {
+    if (PyUnicode_Check(paths.ptr()) || PyBytes_Check(paths.ptr()) ||
+        py::isinstance(paths, py::module_::import("os").attr("PathLike")))
+        throw py::type_error("paths must be a list of paths, not one " + TypeName(paths));
+    std::vector<std::string> list;
+    for (const py::handle path : py::iter(paths)) list.push_back(PathOf(path));
+    TFileRunner::CheckPaths(list);
+    return list;
+}
+
+// (table, None) or (None, exception) for the outcome of one file.
+py::tuple OutcomeOf(TFileRunner::Outcome outcome) {
+    if (outcome.failed) return py::make_tuple(py::none(), ExceptionOf(outcome.failure));
+    return py::make_tuple(Result(std::move(outcome.table)), py::none());
 }
 
 }  // namespace
@@ -308,15 +343,18 @@ void RaiseFileError(const TMPFileError& e) {
 PYBIND11_MODULE(_quorvane, m) {
     m.doc() = "The Quorvane library's collections and analyses; use the package quorvane.";
 
-    // The model's lookups throw constant texts: a missing patch is a
-    // KeyError, a missing year a LookupError.
+    // What the library throws arrives as the exception of its kind; the
+    // binding's own TypeErrors and Python's errors pass on.
     py::register_exception_translator([](std::exception_ptr thrown) {
         try {
             if (thrown) std::rethrow_exception(thrown);
-        } catch (const TMPFileError& e) {
-            RaiseFileError(e);
-        } catch (const char* text) {
-            PyErr_SetString(std::strncmp(text, "Patch", 5) == 0 ? PyExc_KeyError : PyExc_LookupError, text);
+        } catch (const py::error_already_set&) {
+            throw;
+        } catch (const py::builtin_exception&) {
+            throw;
+        } catch (...) {
+            const py::object error = ExceptionOf(TFailure::OfCurrent());
+            PyErr_SetObject(reinterpret_cast<PyObject*>(Py_TYPE(error.ptr())), error.ptr());
         }
     });
 
@@ -333,64 +371,76 @@ PYBIND11_MODULE(_quorvane, m) {
         .def_property_readonly("years", &Landscape::Years)
         .def("population", &Landscape::Population, "name"_a, "year"_a)
         .def("occupancy", &Landscape::Occupancy)
-        .def("centres", &Landscape::Centres, "weighted"_a)
-        .def("edge_centres", &Landscape::EdgeCentres, "edge"_a)
+        .def("centres", &Landscape::Centres, "weighted"_a, "km"_a)
+        .def("edge_centres", &Landscape::EdgeCentres, "share"_a, "axis"_a, "from_"_a, "km"_a)
         .def("cleaned", &Landscape::Cleaned, "run_length"_a)
-        .def("mcp_areas", &Landscape::McpAreas, "percent"_a)
+        .def("mcp_areas", &Landscape::McpAreas, "percent"_a, "km"_a)
         .def("analyze", &Landscape::Analyze, "options"_a);
 
     m.def("load", &Landscape::Load, "path"_a, "start_year"_a,
-          "Loads the MP file (path in bytes) as the commands do; runs without the GIL.");
+          "Loads the MP file as the commands do; runs without the GIL.");
+
+    m.def("start_year", [](py::handle value) { return WholeOf(value, TOptionValue::Whole::StartYear, "start_year"); },
+          "value"_a, "The start year, checked.");
+    m.def("jobs", [](py::handle value) { return WholeOf(value, TOptionValue::Whole::Jobs, "jobs"); }, "value"_a,
+          "The number of threads, checked.");
+    m.def("paths", &PathsOf, "paths"_a, "The paths of many files as bytes, checked.");
 
     m.def(
         "analyze_file",
-        [](const std::string& path, std::int32_t startYear, TYearTable::Options options, unsigned threads) {
-            if (threads == 0) throw std::invalid_argument("threads must be at least 1");
-            TYearTable::Table table;
+        [](py::handle path, std::int32_t startYear, const TYearTable::Options& options, unsigned threads) {
+            std::vector<TFileRunner::Outcome> outcomes;
+            const std::vector<std::string> paths = {PathOf(path)};
             {
                 py::gil_scoped_release release;
-                const std::unique_ptr<TPatches> patches = TResultsLoader::Load(path, startYear, threads);
-                options.homeRangeThread = threads > 1;
-                table = TYearTable::Make(patches.get(), options);
+                outcomes = TFileRunner::YearTables(paths, startYear, options, threads);
             }
-            return TableResult(std::move(table));
+            return OutcomeOf(std::move(outcomes[0]));
         },
         "path"_a, "start_year"_a, "options"_a, "threads"_a,
-        "quorvane-analyze's table of the MP file (path in bytes), loaded and analysed on that many threads "
-        "without the GIL and without the arrays of a landscape.");
+        "(table, None) or (None, exception) for the MP file, loaded and analysed on that many threads without "
+        "the GIL and without the arrays of a landscape.");
+
+    m.def(
+        "analyze_files",
+        [](const std::vector<std::string>& paths, std::int32_t startYear, const TYearTable::Options& options,
+           unsigned jobs) {
+            std::vector<TFileRunner::Outcome> outcomes;
+            {
+                py::gil_scoped_release release;
+                outcomes = TFileRunner::YearTables(paths, startYear, options, jobs);
+            }
+            py::list results;
+            for (TFileRunner::Outcome& outcome : outcomes) results.append(OutcomeOf(std::move(outcome)));
+            return results;
+        },
+        "paths"_a, "start_year"_a, "options"_a, "jobs"_a,
+        "(table, None) or (None, exception) for each file (paths from paths()), on that many threads as the "
+        "command shares them, without the GIL.");
 
     m.def(
         "smoothed",
-        [](const std::vector<std::int32_t>& years, const std::vector<double>& x, const std::vector<double>& y,
-           const std::string& smoothingText) {
-            const TYearTable::Smoothing smoothing = TOptionText::ParseSmoothing(smoothingText);
-            std::unique_ptr<TCentroids> track = Track(years, x, y);
-            std::unique_ptr<TCentroids> smoothed;
+        [](const std::vector<double>& years, const std::vector<double>& x, const std::vector<double>& y,
+           py::handle method, py::handle parameter) {
+            const TYearTable::Smoothing smoothing =
+                TOptionValue::Smoothing(TextOf(method, "method"), RealOf(parameter, "param"));
+            const std::unique_ptr<TCentroids> track = Track(years, x, y);
+            TYearTable::Table table;
             {
                 py::gil_scoped_release release;
-                smoothed.reset(TYearTable::Smooth(track.get(), smoothing));
+                table = TAnalyses::Smoothed(track.get(), smoothing);
             }
-            return TrackResult(*smoothed, years);
+            return Result(std::move(table));
         },
-        "years"_a, "x"_a, "y"_a, "smoothing"_a, "The track smoothed as --smooth smoothes it (\"median:5\").");
+        "years"_a, "x"_a, "y"_a, "method"_a, "param"_a, "The track smoothed as --smooth METHOD:PARAM smoothes it.");
 
     m.def(
         "shift_from",
-        [](const std::vector<std::int32_t>& years, const std::vector<double>& x, const std::vector<double>& y,
-           std::int32_t year) {
-            std::unique_ptr<TCentroids> track = Track(years, x, y);
-            const TYearTable::Shifts shifts = TYearTable::ShiftsFrom(track.get(), year);
-            // The shifts start at the year; the years before it have none.
-            const std::size_t before = years.size() - shifts.years.size();
-            const auto fromYear = [before](const std::vector<double>& values) {
-                std::vector<double> column(before, std::numeric_limits<double>::quiet_NaN());
-                column.insert(column.end(), values.begin(), values.end());
-                return column;
-            };
-            return Result(years, {{"x", fromYear(shifts.x)},
-                                  {"y", fromYear(shifts.y)},
-                                  {"distance", fromYear(shifts.distance)},
-                                  {"bearing", fromYear(shifts.bearing)}});
+        [](const std::vector<double>& years, const std::vector<double>& x, const std::vector<double>& y,
+           py::handle year) {
+            const std::int32_t reference = WholeOf(year, TOptionValue::Whole::ShiftYear, "year");
+            const std::unique_ptr<TCentroids> track = Track(years, x, y);
+            return Result(TAnalyses::Shifts(track.get(), reference));
         },
         "years"_a, "x"_a, "y"_a, "year"_a, "The track's shifts from its point in the year, as --shift-from.");
 }

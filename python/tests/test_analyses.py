@@ -51,15 +51,17 @@ def hull_area(points):
 
 
 def test_occupancy(landscape):
-    occupied = (landscape.populations != 0).sum(axis=0)  # NaN counts, as in the report
+    occupied = (landscape.populations > 0).sum(axis=0)
     assert_columns(landscape.occupancy(), landscape.years, occupied=occupied,
-                   occupied_share=occupied / len(landscape.names))
+                   occupied_share=occupied / len(landscape.names),
+                   nonzero=(landscape.populations != 0).sum(axis=0))  # NaN counts, as in the report
 
 
-def test_occupancy_counts_nan_and_negative_values(small):
+def test_occupancy_tells_occupied_from_nonzero(small):
     frame = quorvane.load(small, 2001).occupancy()
-    assert frame["occupied"].dtype == numpy.int32
-    numpy.testing.assert_array_equal(frame["occupied"], [4, 3, 3, 4])
+    assert (frame["occupied"].dtype, frame["nonzero"].dtype) == (numpy.int32, numpy.int32)
+    numpy.testing.assert_array_equal(frame["occupied"], [4, 3, 2, 3])
+    numpy.testing.assert_array_equal(frame["nonzero"], [4, 3, 3, 4])  # -3 and NaN count
 
 
 def test_centres(landscape):
@@ -193,7 +195,7 @@ def test_results_without_pandas_are_dicts_of_arrays(monkeypatch, small, tmp_path
         assert list(result)[0] == "year"
         numpy.testing.assert_array_equal(result["year"], [2001, 2002, 2003, 2004])
         assert all(isinstance(column, numpy.ndarray) for column in result.values())
-    numpy.testing.assert_array_equal(landscape.occupancy()["occupied"], [4, 3, 3, 4])
+    numpy.testing.assert_array_equal(landscape.occupancy()["nonzero"], [4, 3, 3, 4])
     table, failures = quorvane.analyze_many([small, str(tmp_path / "missing.mp")], 2001, errors="collect")
     assert list(table)[:2] == ["file", "year"]
     assert table["file"].tolist() == [small] * 4

@@ -73,13 +73,13 @@ def test_lookups_raise_key_and_lookup_errors(small):
     (lambda l: l.analyze(edge="0.1:z:high"), "is not SHARE:AXIS:FROM"),
     (lambda l: l.analyze(smooth="median:0"), "is not median:W"),
     (lambda l: l.analyze(mcp_percent=0), "above 0 and at most 100"),
-    (lambda l: l.analyze(clean=-1), "from 0"),
+    (lambda l: l.analyze(clean=-1), "outside the range of run lengths"),
     (lambda l: l.analyze(shift_from=1990), "shift year 1990 is not a year of the results"),
     (lambda l: l.edge_centres(1.5, "y", "high"), "is not SHARE:AXIS:FROM"),
     (lambda l: l.mcp_areas(101), "above 0 and at most 100"),
     (lambda l: l.smoothed(l.centres(), "exp", 2), "exp:A"),
     (lambda l: l.shift_from(l.centres(), 2010), "shift year 2010"),
-    (lambda l: quorvane.smoothed(([2001, 2003], [1.0, 2.0], [1.0, 2.0]), "mean", 1), "without gaps"),
+    (lambda l: quorvane.smoothed(([2001, 2003], [1.0, 2.0], [1.0, 2.0]), "mean", 1), "ascend one by one"),
 ])
 def test_bad_values_raise_value_error(small, call, message):
     with pytest.raises(ValueError, match=message):

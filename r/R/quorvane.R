@@ -1,25 +1,35 @@
-# The R interface of the Quorvane library. Every computation happens in the
-# library (src/quorvane.cpp calls it); this file checks the kind of the
-# arguments, raises the library's failures as conditions and shapes the
-# results as data frames.
+# The R interface of the Quorvane library. Every check and computation
+# happens in the library (src/quorvane.cpp converts R's values for it); this
+# file raises the library's failures as conditions and shapes the results as
+# data frames.
 
 # Calls the entry point; a failure it returns is raised as a condition of
-# class c(CLASS, "quorvane_error", "error", "condition") with the fields
-# path, line and system_error (NA where they do not apply), and an
-# interrupt as an interrupt.
+# class c(CLASSES, "quorvane_error", "error", "condition"), CLASSES those of
+# the failure's kind, with the fields path, line and system_error (NA where
+# they do not apply), and an interrupt as an interrupt.
 call_library <- function(entry, ..., call = sys.call(sys.parent())) {
-  result <- .Call(entry, ...)
-  if (is.null(result)) stop("out of memory", call. = FALSE)
+  raise_failure(.Call(entry, ...), call)
+}
+
+# The result itself, or the failure raised as a condition.
+raise_failure <- function(result, call) {
+  if (is.null(result)) {
+    stop(errorCondition("out of memory", class = c("quorvane_memory_error", "quorvane_error"), call = call))
+  }
   if (!inherits(result, "quorvane_failure")) return(result)
   if (identical(result$condition, "quorvane_interrupt")) {
     signalCondition(structure(class = c("interrupt", "condition"), list(message = "", call = NULL)))
     invokeRestart("abort")
   }
   stop(structure(
-    class = c(unique(c(result$condition, "quorvane_error")), "error", "condition"),
+    class = c(result$condition, "quorvane_error", "error", "condition"),
     list(message = result$message, call = call, path = result$path, line = result$line,
          system_error = result$system_error)
   ))
+}
+
+type_error <- function(message, call) {
+  stop(errorCondition(message, class = c("quorvane_type_error", "quorvane_error"), call = call))
 }
 
 new_landscape <- function(loaded) {
@@ -40,19 +50,14 @@ new_landscape <- function(loaded) {
 as_landscape <- function(x, start_year, call) {
   if (inherits(x, "quorvane_landscape")) return(x)
   if (is.character(x) && length(x) == 1L) {
-    if (is.null(start_year)) {
-      stop(errorCondition("start_year is needed to read a file", class = "quorvane_error", call = call))
-    }
+    if (is.null(start_year)) type_error("start_year is needed to read a file", call)
     return(new_landscape(call_library("qv_read", path.expand(x), start_year, call = call)))
   }
-  stop(errorCondition("x must be a landscape of read_mp() or the path of an MP file",
-                      class = "quorvane_error", call = call))
+  type_error("x must be a landscape of read_mp() or the path of an MP file", call)
 }
 
 read_mp <- function(path, start_year) {
-  if (!is.character(path) || length(path) != 1L || is.na(path)) {
-    stop(errorCondition("path must be one string", class = "quorvane_error", call = sys.call()))
-  }
+  if (!is.character(path) || length(path) != 1L || is.na(path)) type_error("path must be one string", sys.call())
   new_landscape(call_library("qv_read", path.expand(path), start_year))
 }
 
@@ -69,19 +74,19 @@ occupancy <- function(x, start_year = NULL) {
   list2DF(call_library("qv_occupancy", x))
 }
 
-centres <- function(x, start_year = NULL) {
+centres <- function(x, start_year = NULL, km = FALSE) {
   x <- as_landscape(x, start_year, sys.call())
-  list2DF(call_library("qv_centres", x, FALSE))
+  list2DF(call_library("qv_centres", x, FALSE, km))
 }
 
-weighted_centres <- function(x, start_year = NULL) {
+weighted_centres <- function(x, start_year = NULL, km = FALSE) {
   x <- as_landscape(x, start_year, sys.call())
-  list2DF(call_library("qv_centres", x, TRUE))
+  list2DF(call_library("qv_centres", x, TRUE, km))
 }
 
-edge_centres <- function(x, share, axis = "y", from = "high", start_year = NULL) {
+edge_centres <- function(x, share, axis = "y", from = "high", start_year = NULL, km = FALSE) {
   x <- as_landscape(x, start_year, sys.call())
-  list2DF(call_library("qv_edge_centres", x, share, axis, from))
+  list2DF(call_library("qv_edge_centres", x, share, axis, from, km))
 }
 
 clean <- function(x, run_length, start_year = NULL) {
@@ -89,8 +94,7 @@ clean <- function(x, run_length, start_year = NULL) {
   new_landscape(call_library("qv_clean", x, run_length))
 }
 
-smooth_track <- function(track, method = c("median", "mean", "exp"), param) {
-  method <- match.arg(method)
+smooth_track <- function(track, method = "median", param) {
   list2DF(call_library("qv_smooth", as_track(track, sys.call()), method, param))
 }
 
@@ -98,31 +102,40 @@ shift_from <- function(track, year) {
   list2DF(call_library("qv_shift", as_track(track, sys.call()), year))
 }
 
-mcp_areas <- function(x, percent = 100, start_year = NULL) {
+mcp_areas <- function(x, percent = 100, start_year = NULL, km = FALSE) {
   x <- as_landscape(x, start_year, sys.call())
-  list2DF(call_library("qv_mcp_areas", x, percent))
+  list2DF(call_library("qv_mcp_areas", x, percent, km))
 }
 
-# The year, x and y columns of a track such as centres() gives.
+# The track itself when it is a data frame with columns year, x and y.
 as_track <- function(track, call) {
   if (!is.data.frame(track) || !all(c("year", "x", "y") %in% names(track))) {
-    stop(errorCondition("track must be a data frame with columns year, x and y, as centres() gives",
-                        class = "quorvane_error", call = call))
+    type_error("track must be a data frame with columns year, x and y, as centres() gives", call)
   }
-  list(year = as.integer(track$year), x = as.double(track$x), y = as.double(track$y))
+  track
 }
 
 analyze <- function(paths, start_year, km = FALSE, clean = NULL, edge = character(),
-                    smooth = character(), shift_from = NULL, mcp_percent = NULL, jobs = NULL) {
-  if (!is.character(paths) || !length(paths) || anyNA(paths)) {
-    stop(errorCondition("paths must be a character vector of MP files", class = "quorvane_error",
-                        call = sys.call()))
+                    smooth = character(), shift_from = NULL, mcp_percent = NULL, jobs = NULL,
+                    errors = c("raise", "collect")) {
+  errors <- match.arg(errors)
+  if (!is.character(paths) || anyNA(paths)) {
+    type_error("paths must be a character vector of MP files", sys.call())
   }
-  if (!is.logical(km) || length(km) != 1L || is.na(km)) {
-    stop(errorCondition("km must be TRUE or FALSE", class = "quorvane_error", call = sys.call()))
+  outcomes <- call_library("qv_analyze", path.expand(paths), start_year, km, clean, edge, smooth, shift_from,
+                           mcp_percent, jobs)
+  failed <- vapply(outcomes, inherits, TRUE, "quorvane_failure")
+  if (errors == "raise" && any(failed)) raise_failure(outcomes[[which(failed)[1]]], sys.call())
+  tables <- lapply(which(!failed), function(i) {
+    table <- outcomes[[i]]
+    c(list(file = rep(paths[i], length(table$year))), table)
+  })
+  table <- if (length(tables)) {
+    do.call(rbind, lapply(tables, list2DF))
+  } else {
+    data.frame(file = character(), year = integer())
   }
-  table <- call_library("qv_analyze", path.expand(paths), start_year, km, clean,
-                        as.character(edge), as.character(smooth), shift_from, mcp_percent, jobs)
-  names(table$columns) <- table$names
-  list2DF(c(list(file = table$file, year = table$year), table$columns))
+  if (errors == "raise") return(table)
+  messages <- vapply(outcomes[failed], function(failure) failure$message, "")
+  list(table = table, failures = data.frame(file = paths[failed], message = unname(messages)))
 }

@@ -13,11 +13,11 @@ landscape cleaned of patches that are not occupied long enough.
 }
 \usage{
 occupancy(x, start_year = NULL)
-centres(x, start_year = NULL)
-weighted_centres(x, start_year = NULL)
-edge_centres(x, share, axis = "y", from = "high", start_year = NULL)
+centres(x, start_year = NULL, km = FALSE)
+weighted_centres(x, start_year = NULL, km = FALSE)
+edge_centres(x, share, axis = "y", from = "high", start_year = NULL, km = FALSE)
 clean(x, run_length, start_year = NULL)
-mcp_areas(x, percent = 100, start_year = NULL)
+mcp_areas(x, percent = 100, start_year = NULL, km = FALSE)
 }
 \arguments{
   \item{x}{a landscape of \code{\link{read_mp}}, or the path of an MP file.}
@@ -28,15 +28,21 @@ mcp_areas(x, percent = 100, start_year = NULL)
   \item{from}{\code{"high"} or \code{"low"}: the end from which it is cut.}
   \item{run_length}{the number of consecutive years, 0 or more, in which a
     patch must hold a population other than 0 to be kept.}
-  \item{percent}{the percent of the occupied patches, nearest to the year's
-    plain centre, whose minimum convex polygon is measured.}
+  \item{percent}{the percent (above 0, at most 100) of the occupied
+    patches, nearest to the year's plain centre, whose minimum convex
+    polygon is measured.}
+  \item{km}{coordinates times the map resolution (km per map unit), areas
+    times its square; the column names stay as they are.}
 }
 \value{
 \code{clean} gives a new landscape. The others give a data frame with a
-\code{year} column and:
+\code{year} column, one row for every year of the year list (\code{NA}
+where a year has no value), and:
 \item{occupancy}{\code{occupied}, the number of patches whose population is
-  not 0 (negative and \code{NaN} populations count), and \code{share}, that
-  number over the number of patches.}
+  above 0 (as the centres count them), \code{occupied_share}, that number
+  over the number of patches, and \code{nonzero}, the number of patches
+  whose population is not 0 (negative and \code{NaN} populations count, as
+  in the report of \command{quorvane}); the counts are integers.}
 \item{centres}{\code{x}, \code{y}: the mean location of the patches with a
   population above 0; \code{NA} when none has one.}
 \item{weighted_centres}{\code{x}, \code{y}: the mean location of the
@@ -46,7 +52,7 @@ mcp_areas(x, percent = 100, start_year = NULL)
   weighted centres of the subpopulation that holds \code{share} of the
   year's population, taken patch by patch from one end of the axis, the
   last patch with only the part that reaches the share.}
-\item{mcp_areas}{\code{area}: the area of the minimum convex polygon of the
+\item{mcp_areas}{\code{mcp_area}: the area of the minimum convex polygon of the
   occupied patches (of the given percent of them, ties in name order), in
   squared map units; 0 for fewer than three corners.}
 These are the columns of \code{\link{analyze}} and of

@@ -9,7 +9,7 @@ columns, names and values.
 \usage{
 analyze(paths, start_year, km = FALSE, clean = NULL, edge = character(),
         smooth = character(), shift_from = NULL, mcp_percent = NULL,
-        jobs = NULL)
+        jobs = NULL, errors = c("raise", "collect"))
 }
 \arguments{
   \item{paths}{the MP files.}
@@ -27,21 +27,29 @@ analyze(paths, start_year, km = FALSE, clean = NULL, edge = character(),
     length and bearing.}
   \item{mcp_percent}{a percent above 0 and at most 100: adds the area of the
     minimum convex polygon of that percent of the occupied patches.}
-  \item{jobs}{the number of files analysed at once; by default the number
-    of cores.}
+  \item{jobs}{the threads (1 to 1024) that analyse the files, shared as
+    the command shares them; by default the number of cores.}
+  \item{errors}{\code{"raise"}: a file that cannot be analysed raises its
+    condition; \code{"collect"}: the other files are analysed all the same
+    (as the command goes on past a damaged file) and the result is a list
+    of \code{table} and \code{failures}, a data frame of \code{file} and
+    \code{message} (the command's message).}
 }
 \value{
 A data frame: \code{file} (the path), \code{year}, \code{patches},
-\code{occupied}, \code{occupied_share}, \code{total_population},
+\code{occupied} (patches with a population above 0; an integer, as
+\code{patches}), \code{occupied_share}, \code{total_population},
 \code{centre_x}, \code{centre_y}, \code{weighted_centre_x},
 \code{weighted_centre_y}, \code{mcp_area}, \code{min_x}, \code{max_x},
 \code{min_y}, \code{max_y}, then the columns of the options in the order
 above. \code{NA} marks a year without a value.
 }
 \section{Errors}{
-When a file cannot be analysed, the condition of the first such file (in
-the order given) is raised once all are done, with the message that
-\command{quorvane-analyze} writes for it (see \code{\link{read_mp}}).
+When a file cannot be analysed and \code{errors} is \code{"raise"}, the
+condition of the first such file (in the order given) is raised once all
+are done, with the message that \command{quorvane-analyze} writes for it
+(see \code{\link{read_mp}}). Standard input (\code{"-"}) may be given
+once.
 Option values are checked as the command checks them, with its messages
 (class \code{"quorvane_value_error"}). An interrupt stops the analysis once
 the files under way are done.

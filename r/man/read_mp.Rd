@@ -33,12 +33,17 @@ Every analysis takes a landscape or, with \code{start_year}, a path.
 }
 \section{Errors}{
 Failures are conditions of class \code{"quorvane_error"} with the messages
-of the commands. A file that cannot be opened or read, is empty, holds no
-population results or is damaged gives class \code{"quorvane_mp_error"},
-whose fields \code{path}, \code{line} (of the file, \code{NA} for none) and
+of the commands, and one class for each kind of failure: a file that is
+empty, holds no population results or is damaged gives class
+\code{"quorvane_mp_error"}, one that cannot be opened or read
+\code{"quorvane_read_error"} (a \code{"quorvane_mp_error"} too); their
+fields \code{path}, \code{line} (of the file, \code{NA} for none) and
 \code{system_error} (the \code{errno} value of a failed open or read, else
 \code{NA}) tell what failed and where. Values that an analysis refuses give
-class \code{"quorvane_value_error"}.
+class \code{"quorvane_value_error"}, arguments of the wrong type
+\code{"quorvane_type_error"}, memory that runs out
+\code{"quorvane_memory_error"} (the library's objects are released first).
+The values are checked as the commands check them, with the same messages.
 }
 \examples{
 woodland <- read_mp(system.file("extdata", "woodland.mp", package = "quorvane"), 2001)

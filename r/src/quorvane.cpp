@@ -1,14 +1,16 @@
-// The .Call entry points of the R package over the Quorvane library.
+// The .Call entry points of the R package over the Quorvane library. They
+// convert R's values for the library's shared layer (app/), which checks
+// them, and convert what comes back; no check, failure mapping or
+// scheduling of the package's own lives here.
 //
-// Every entry point runs its work inside Guard, which catches whatever the
-// library throws and returns it as a failure (a list of class
-// "quorvane_failure") that the R side raises as a condition: no C++
-// exception reaches R and no R error jumps over C++ frames. R's API is
-// called from the calling thread only; the threads of analyze() work on
-// C++ data alone.
-
-#include <Rcpp.h>
-#include <R_ext/Rdynload.h>
+// Every entry point runs inside Guard, which catches whatever is thrown and
+// returns it as a failure (a list of class "quorvane_failure") that the R
+// side raises as a condition of the failure's kind: no C++ exception
+// reaches R. R objects are made only inside Protected, which catches R's
+// errors (memory that runs out) as a C++ std::bad_alloc, so that no R error
+// jumps over C++ frames and the library's objects are released before the
+// failure reaches R. R's API is called from R's thread only; the threads of
+// analyze() work on C++ data alone.
 
 #include <algorithm>
 #include <chrono>
@@ -16,9 +18,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <initializer_list>
 #include <limits>
 #include <memory>
 #include <new>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -26,387 +30,441 @@
 #include <vector>
 
 #include "analysis/TCentroidTools.h"
-#include "analysis/TNumberText.h"
 #include "analysis/TYearTable.h"
-#include "cli/TOptionText.h"
-#include "cli/TOrderedJobs.h"
-#include "model/TCentroids.h"
+#include "app/TAnalyses.h"
+#include "app/TFailure.h"
+#include "app/TFileRunner.h"
+#include "app/TOptionValue.h"
+#include "app/TPatchArrays.h"
+#include "app/TTrackArrays.h"
 #include "model/TPatch.h"
 #include "model/TPatches.h"
-#include "mpfile/TMPFileError.h"
 #include "mpfile/TResultsLoader.h"
 
+#define R_NO_REMAP
+#include <R.h>
+#include <R_ext/Rdynload.h>
+#include <Rinternals.h>
+
 namespace {
+
+using Whole = TOptionValue::Whole;
 
 // Thrown when the user has interrupted R.
 struct Interrupted {};
 
-// What went wrong, as plain C++ data, so that worker threads can keep it.
-struct Fault {
-    Fault() = default;
-    Fault(std::string condition, std::string message, std::string path = "", std::int64_t line = 0,
-          int systemError = 0)
-        : condition(std::move(condition)), message(std::move(message)), path(std::move(path)), line(line),
-          systemError(systemError) {}
-
-    std::string condition;   // the R condition class
-    std::string message;
-    std::string path;        // empty for none
-    std::int64_t line = 0;   // 0 for none
-    int systemError = 0;     // 0 for none
+// An argument of the wrong type (class quorvane_type_error).
+struct WrongType : std::runtime_error {
+    using std::runtime_error::runtime_error;
 };
 
-// The exception in flight, which must be one; for a file's failure, name is
-// the file's name and stands in front of messages that lack it, as
-// quorvane-analyze writes them.
-Fault CurrentFault(const std::string& name = "") {
-    Fault fault;
-    try {
-        throw;
-    } catch (const Interrupted&) {
-        return Fault("quorvane_interrupt", "interrupted");
-    } catch (const TMPFileError& e) {
-        return Fault("quorvane_mp_error", e.what(), e.Path(), e.Line(), e.SystemError());
-    } catch (const std::bad_alloc&) {
-        fault = Fault("quorvane_error", "out of memory");
-    } catch (const std::invalid_argument& e) {
-        fault = Fault("quorvane_value_error", e.what());
-    } catch (const std::exception& e) {
-        fault = Fault("quorvane_error", e.what());
-    } catch (const char* text) {  // the model's lookups
-        fault = Fault("quorvane_error", text);
-    } catch (...) {
-        fault = Fault("quorvane_error", "unknown failure");
-    }
-    if (!name.empty()) {
-        fault.message = name + ": " + fault.message;
-        fault.path = name;
-    }
-    return fault;
+// --- R objects, made inside Protected ---
+
+// Runs build(), which makes R objects and must neither throw nor hold C++
+// objects that need destroying, and gives its result; throws std::bad_alloc
+// when R signals an error meanwhile (memory that runs out).
+template <class Build>
+SEXP Protected(const Build& build) {
+    bool failed = false;
+    void* data = const_cast<void*>(static_cast<const void*>(&build));
+    SEXP result = R_tryCatchError([](void* body) -> SEXP { return (*static_cast<const Build*>(body))(); }, data,
+                                  [](SEXP, void* flag) -> SEXP {
+                                      *static_cast<bool*>(flag) = true;
+                                      return R_NilValue;
+                                  },
+                                  &failed);
+    if (failed) throw std::bad_alloc();
+    return result;
 }
 
-SEXP FailureOf(const Fault& fault) {
-    Rcpp::List failure = Rcpp::List::create(
-        Rcpp::Named("condition") = fault.condition, Rcpp::Named("message") = fault.message,
-        Rcpp::Named("path") = fault.path.empty() ? Rcpp::CharacterVector::create(NA_STRING)
-                                                 : Rcpp::CharacterVector::create(fault.path),
-        Rcpp::Named("line") = fault.line == 0 ? NA_REAL : static_cast<double>(fault.line),
-        Rcpp::Named("system_error") = fault.systemError == 0 ? NA_INTEGER : fault.systemError);
-    failure.attr("class") = "quorvane_failure";
-    return failure;
+// A string of the bytes, marked UTF-8 (read_mp() marks those that are not
+// UTF-8 as bytes). Inside Protected only.
+SEXP MakeString(const std::string& text) {
+    return Rf_mkCharLenCE(text.data(), static_cast<int>(text.size()), CE_UTF8);
 }
 
-// body(), or the failure of what it threw.
+// A list of the elements (protected by the caller) with the names. Inside
+// Protected only.
+SEXP NamedList(std::initializer_list<const char*> names, std::initializer_list<SEXP> elements) {
+    SEXP list = PROTECT(Rf_allocVector(VECSXP, static_cast<R_xlen_t>(elements.size())));
+    SEXP listNames = PROTECT(Rf_allocVector(STRSXP, static_cast<R_xlen_t>(names.size())));
+    R_xlen_t i = 0;
+    for (const SEXP element : elements) SET_VECTOR_ELT(list, i++, element);
+    i = 0;
+    for (const char* name : names) SET_STRING_ELT(listNames, i++, Rf_mkChar(name));
+    Rf_setAttrib(list, R_NamesSymbol, listNames);
+    UNPROTECT(2);
+    return list;
+}
+
+// Integers as R's integer vector; as a double vector when one of them is
+// -2147483648, which R's integers hold as NA. Inside Protected only.
+template <class Integers>
+SEXP MakeIntegers(const Integers& values) {
+    const bool fitsR = std::none_of(values.begin(), values.end(),
+                                    [](auto value) { return value == std::numeric_limits<std::int32_t>::min(); });
+    SEXP vector = Rf_allocVector(fitsR ? INTSXP : REALSXP, static_cast<R_xlen_t>(values.size()));
+    R_xlen_t i = 0;
+    for (const auto value : values) {
+        if (fitsR)
+            INTEGER(vector)[i++] = static_cast<int>(value);
+        else
+            REAL(vector)[i++] = static_cast<double>(value);
+    }
+    return vector;
+}
+
+// Doubles with NaN (the library's mark of no value) as NA. Inside Protected
+// only.
+SEXP MakeDoubles(const std::vector<double>& values) {
+    SEXP vector = Rf_allocVector(REALSXP, static_cast<R_xlen_t>(values.size()));
+    for (std::size_t i = 0; i < values.size(); ++i) REAL(vector)[i] = std::isnan(values[i]) ? NA_REAL : values[i];
+    return vector;
+}
+
+// The table as a list: year, then the columns by name, counts as integers.
+// Inside Protected only.
+SEXP MakeTable(const TYearTable::Table& table) {
+    const R_xlen_t count = static_cast<R_xlen_t>(table.names.size()) + 1;
+    SEXP list = PROTECT(Rf_allocVector(VECSXP, count));
+    SEXP names = PROTECT(Rf_allocVector(STRSXP, count));
+    SET_VECTOR_ELT(list, 0, MakeIntegers(table.years));
+    SET_STRING_ELT(names, 0, Rf_mkChar("year"));
+    for (std::size_t c = 0; c < table.names.size(); ++c) {
+        const R_xlen_t at = static_cast<R_xlen_t>(c) + 1;
+        SET_VECTOR_ELT(list, at, table.counts[c] ? MakeIntegers(table.columns[c]) : MakeDoubles(table.columns[c]));
+        SET_STRING_ELT(names, at, MakeString(table.names[c]));
+    }
+    Rf_setAttrib(list, R_NamesSymbol, names);
+    UNPROTECT(2);
+    return list;
+}
+
+// The failure as the list that the R side raises: condition (the classes
+// of its kind), message, path, line and system_error (NA for none).
+// Inside Protected only.
+SEXP MakeFailure(const std::vector<const char*>& condition, const TFailure& failure) {
+    SEXP classes = PROTECT(Rf_allocVector(STRSXP, static_cast<R_xlen_t>(condition.size())));
+    for (std::size_t i = 0; i < condition.size(); ++i)
+        SET_STRING_ELT(classes, static_cast<R_xlen_t>(i), Rf_mkChar(condition[i]));
+    SEXP message = PROTECT(Rf_ScalarString(MakeString(failure.message)));
+    SEXP path = PROTECT(failure.path.empty() ? Rf_ScalarString(NA_STRING) : Rf_ScalarString(MakeString(failure.path)));
+    SEXP line = PROTECT(Rf_ScalarReal(failure.line == 0 ? NA_REAL : static_cast<double>(failure.line)));
+    SEXP systemError = PROTECT(Rf_ScalarInteger(failure.systemError == 0 ? NA_INTEGER : failure.systemError));
+    SEXP list =
+        PROTECT(NamedList({"condition", "message", "path", "line", "system_error"}, {classes, message, path, line, systemError}));
+    Rf_setAttrib(list, R_ClassSymbol, Rf_mkString("quorvane_failure"));
+    UNPROTECT(6);
+    return list;
+}
+
+// --- Failures ---
+
+// The R condition classes of the failure's kind, under quorvane_error.
+std::vector<const char*> ConditionOf(TFailure::Kind kind) {
+    switch (kind) {
+        case TFailure::Kind::DamagedFile: return {"quorvane_mp_error"};
+        case TFailure::Kind::CannotRead: return {"quorvane_read_error", "quorvane_mp_error"};
+        case TFailure::Kind::RefusedValue: return {"quorvane_value_error"};
+        case TFailure::Kind::MissingPatch: return {"quorvane_patch_error"};
+        case TFailure::Kind::MissingYear: return {"quorvane_year_error"};
+        case TFailure::Kind::OutOfMemory: return {"quorvane_memory_error"};
+        case TFailure::Kind::Other: break;
+    }
+    return {};
+}
+
+SEXP FailureOf(const TFailure& failure, std::vector<const char*> condition) {
+    const auto build = [&] { return MakeFailure(condition, failure); };
+    return Protected(build);
+}
+
+SEXP FailureOf(const TFailure& failure) { return FailureOf(failure, ConditionOf(failure.kind)); }
+
+// body(), or the failure of what it threw; never throws.
 template <class Body>
 SEXP Guard(Body body) {
     try {
         return body();
     } catch (...) {
-        const Fault fault = CurrentFault();
         try {
-            return FailureOf(fault);
+            try {
+                throw;
+            } catch (const Interrupted&) {
+                TFailure failure;
+                failure.message = "interrupted";
+                return FailureOf(failure, {"quorvane_interrupt"});
+            } catch (const WrongType& e) {
+                TFailure failure;
+                failure.message = e.what();
+                return FailureOf(failure, {"quorvane_type_error"});
+            } catch (...) {
+                return FailureOf(TFailure::OfCurrent());
+            }
         } catch (...) {
-            return R_NilValue;  // R could not even allocate the failure
+            return R_NilValue;  // R could not even make the failure: out of memory
         }
     }
 }
 
-// The value as an int32 when it is a whole number from low to high; else
-// throws std::invalid_argument naming the argument.
-std::int32_t WholeNumber(SEXP value, const char* argument, double low, double high) {
-    const double number = Rf_length(value) == 1 && (Rf_isReal(value) || Rf_isInteger(value))
-                              ? Rf_asReal(value)
-                              : NA_REAL;
-    if (!(number >= low && number <= high) || std::floor(number) != number)
-        throw std::invalid_argument(std::string(argument) + " must be one whole number from " +
-                                    TNumberText::Shortest(low) + " to " + TNumberText::Shortest(high));
-    return static_cast<std::int32_t>(number);
+// --- R values to the library's ---
+
+std::string TypeOf(SEXP value) { return Rf_type2char(TYPEOF(value)); }
+
+// Whether the value is one number (integer or double); NA counts.
+bool IsNumber(SEXP value) { return (TYPEOF(value) == INTSXP || TYPEOF(value) == REALSXP) && Rf_xlength(value) == 1; }
+
+// One number, or nothing for NA (NaN is a number; R's plain NA is logical).
+std::optional<double> NumberOf(SEXP value, const char* argument) {
+    if (TYPEOF(value) == LGLSXP && Rf_xlength(value) == 1 && LOGICAL(value)[0] == NA_LOGICAL) return std::nullopt;
+    if (!IsNumber(value) || Rf_inherits(value, "factor"))
+        throw WrongType(std::string(argument) + " must be one number, not " + TypeOf(value) + " of length " +
+                        std::to_string(Rf_xlength(value)));
+    if (TYPEOF(value) == INTSXP) {
+        const int number = INTEGER(value)[0];
+        if (number == NA_INTEGER) return std::nullopt;
+        return number;
+    }
+    const double number = REAL(value)[0];
+    if (R_IsNA(number)) return std::nullopt;
+    return number;
 }
 
-std::int32_t Year(SEXP value, const char* argument) {
-    return WholeNumber(value, argument, std::numeric_limits<std::int32_t>::min(),
-                       std::numeric_limits<std::int32_t>::max());
+std::int32_t WholeOf(SEXP value, Whole option, const char* argument) {
+    const std::optional<double> number = NumberOf(value, argument);
+    return number ? TOptionValue::WholeNumber(option, *number) : TOptionValue::WholeNumber(option, std::string("NA"));
 }
 
-double Number(SEXP value, const char* argument) {
-    if (Rf_length(value) != 1 || !(Rf_isReal(value) || Rf_isInteger(value)))
-        throw std::invalid_argument(std::string(argument) + " must be one number");
-    return Rf_asReal(value);
-}
-
-std::string Text(SEXP value, const char* argument) {
-    if (!Rf_isString(value) || Rf_length(value) != 1 || STRING_ELT(value, 0) == NA_STRING)
-        throw std::invalid_argument(std::string(argument) + " must be one string");
+std::string TextOf(SEXP value, const char* argument) {
+    if (TYPEOF(value) != STRSXP || Rf_xlength(value) != 1 || STRING_ELT(value, 0) == NA_STRING)
+        throw WrongType(std::string(argument) + " must be one string, not " + TypeOf(value) + " of length " +
+                        std::to_string(Rf_xlength(value)));
     return CHAR(STRING_ELT(value, 0));
 }
 
-// NaN, the library's mark of a year without a value, as R's NA.
-Rcpp::NumericVector WithNA(const std::vector<double>& values) {
-    Rcpp::NumericVector result(values.begin(), values.end());
-    for (double& value : result)
-        if (std::isnan(value)) value = NA_REAL;
-    return result;
+bool FlagOf(SEXP value, const char* argument) {
+    if (TYPEOF(value) != LGLSXP || Rf_xlength(value) != 1 || LOGICAL(value)[0] == NA_LOGICAL)
+        throw WrongType(std::string(argument) + " must be TRUE or FALSE");
+    return LOGICAL(value)[0] != 0;
 }
 
-// An R string of the bytes, marked UTF-8 (read_mp() marks those that are
-// not UTF-8 as bytes).
-SEXP RString(const std::string& text) {
-    if (text.find('\0') != std::string::npos)
-        throw std::invalid_argument("the name \"" + std::string(text.c_str()) +
-                                    "...\" holds a NUL byte, which R strings cannot hold");
-    return Rf_mkCharLenCE(text.data(), static_cast<int>(text.size()), CE_UTF8);
+std::vector<std::string> TextsOf(SEXP value, const char* argument) {
+    if (TYPEOF(value) != STRSXP) throw WrongType(std::string(argument) + " must be a character vector");
+    std::vector<std::string> texts;
+    for (R_xlen_t i = 0; i < Rf_xlength(value); ++i) {
+        if (STRING_ELT(value, i) == NA_STRING) throw WrongType(std::string(argument) + " must not hold NA");
+        texts.emplace_back(CHAR(STRING_ELT(value, i)));
+    }
+    return texts;
+}
+
+// The numbers of an integer or double vector; NA as NA_REAL.
+std::vector<double> NumbersOf(SEXP value, const char* argument) {
+    std::vector<double> numbers;
+    if (TYPEOF(value) == INTSXP) {
+        for (R_xlen_t i = 0; i < Rf_xlength(value); ++i)
+            numbers.push_back(INTEGER(value)[i] == NA_INTEGER ? NA_REAL : INTEGER(value)[i]);
+    } else if (TYPEOF(value) == REALSXP && !Rf_inherits(value, "factor")) {
+        numbers.assign(REAL(value), REAL(value) + Rf_xlength(value));
+    } else {
+        throw WrongType(std::string(argument) + " must be numbers, not " + TypeOf(value));
+    }
+    return numbers;
+}
+
+// The element of the list with the name, or R_NilValue.
+SEXP Element(SEXP list, const char* name) {
+    if (TYPEOF(list) != VECSXP) return R_NilValue;
+    SEXP names = Rf_getAttrib(list, R_NamesSymbol);
+    if (TYPEOF(names) != STRSXP) return R_NilValue;
+    for (R_xlen_t i = 0; i < Rf_xlength(list); ++i)
+        if (std::string(CHAR(STRING_ELT(names, i))) == name) return VECTOR_ELT(list, i);
+    return R_NilValue;
+}
+
+bool IsMissing(double value) { return R_IsNA(value) != 0; }
+
+// The collection that a landscape of read_mp() describes: every value of
+// populations that is not NA (NaN is a value) under its patch and year.
+std::unique_ptr<TPatches> ToPatches(SEXP landscape) {
+    SEXP table = Element(landscape, "patches");
+    SEXP names = Element(table, "name");
+    SEXP populations = Element(landscape, "populations");
+    SEXP resolution = Element(landscape, "resolution");
+    SEXP dims = Rf_getAttrib(populations, R_DimSymbol);
+    if (TYPEOF(names) != STRSXP || TYPEOF(dims) != INTSXP || Rf_xlength(dims) != 2 || !IsNumber(resolution))
+        throw WrongType("x must be a landscape of read_mp(): patches (name, x, y), years, populations (a matrix) "
+                        "and resolution");
+    TPatchArrays::Arrays arrays;
+    for (R_xlen_t i = 0; i < Rf_xlength(names); ++i) arrays.names.emplace_back(CHAR(STRING_ELT(names, i)));
+    arrays.x = NumbersOf(Element(table, "x"), "patches$x");
+    arrays.y = NumbersOf(Element(table, "y"), "patches$y");
+    arrays.years = NumbersOf(Element(landscape, "years"), "years");
+    const std::vector<double> values = NumbersOf(populations, "populations");
+    arrays.populations = values.data();
+    arrays.rows = static_cast<std::size_t>(INTEGER(dims)[0]);
+    arrays.columns = static_cast<std::size_t>(INTEGER(dims)[1]);
+    arrays.patchStride = 1;
+    arrays.yearStride = INTEGER(dims)[0];
+    arrays.isMissing = IsMissing;
+    arrays.resolution = TYPEOF(resolution) == REALSXP ? REAL(resolution)[0] : INTEGER(resolution)[0];
+    return TPatchArrays::Make(arrays);
+}
+
+// The track of a data frame's year, x and y columns.
+std::unique_ptr<TCentroids> ToTrack(SEXP frame) {
+    return TTrackArrays::Make(NumbersOf(Element(frame, "year"), "track$year"), NumbersOf(Element(frame, "x"), "track$x"),
+                              NumbersOf(Element(frame, "y"), "track$y"));
 }
 
 // The landscape list that read_mp() wraps: name, x, y (in name order),
 // years, populations (patches x years, NA where a patch holds no value)
 // and resolution.
-SEXP FromPatches(TPatches* patches) {
+SEXP LandscapeOf(TPatches* patches) {
     const std::vector<std::int32_t> years = TCentroidTools::MakeYearList(patches);
-    const R_xlen_t count = patches->GetNumPatches();
-    Rcpp::CharacterVector names(count);
-    Rcpp::NumericVector xs(count);
-    Rcpp::NumericVector ys(count);
-    Rcpp::NumericMatrix populations(count, static_cast<int>(years.size()));
-    std::fill(populations.begin(), populations.end(), NA_REAL);
-    R_xlen_t row = 0;
-    patches->ForEachPatch([&](const TPatch* patch) {
-        SET_STRING_ELT(names, row, RString(patch->GetName()));
-        xs[row] = patch->GetX();
-        ys[row] = patch->GetY();
-        patch->ForEachYear([&](std::int32_t year, double value) {
-            populations(row, static_cast<int>(static_cast<std::int64_t>(year) - years.front())) = value;
-        });
-        ++row;
+    std::vector<const TPatch*> list;
+    patches->ForEachPatch([&list](const TPatch* patch) {
+        if (patch->GetName().find('\0') != std::string::npos)
+            throw std::invalid_argument("the name \"" + std::string(patch->GetName().c_str()) +
+                                        "...\" holds a NUL byte, which R strings cannot hold");
+        list.push_back(patch);
     });
-    return Rcpp::List::create(Rcpp::Named("name") = names, Rcpp::Named("x") = xs, Rcpp::Named("y") = ys,
-                              Rcpp::Named("years") = Rcpp::IntegerVector(years.begin(), years.end()),
-                              Rcpp::Named("populations") = populations,
-                              Rcpp::Named("resolution") = patches->GetResolution());
+    const auto build = [&]() -> SEXP {
+        const R_xlen_t count = static_cast<R_xlen_t>(list.size());
+        SEXP names = PROTECT(Rf_allocVector(STRSXP, count));
+        SEXP xs = PROTECT(Rf_allocVector(REALSXP, count));
+        SEXP ys = PROTECT(Rf_allocVector(REALSXP, count));
+        for (R_xlen_t i = 0; i < count; ++i) {
+            SET_STRING_ELT(names, i, MakeString(list[static_cast<std::size_t>(i)]->GetName()));
+            REAL(xs)[i] = list[static_cast<std::size_t>(i)]->GetX();
+            REAL(ys)[i] = list[static_cast<std::size_t>(i)]->GetY();
+        }
+        SEXP populations = PROTECT(Rf_allocMatrix(REALSXP, static_cast<int>(count), static_cast<int>(years.size())));
+        TPatchArrays::FillPopulations(patches, years, REAL(populations), 1, count, NA_REAL);
+        SEXP yearVector = PROTECT(MakeIntegers(years));
+        SEXP resolution = PROTECT(Rf_ScalarReal(patches->GetResolution()));
+        SEXP landscape = NamedList({"name", "x", "y", "years", "populations", "resolution"},
+                                   {names, xs, ys, yearVector, populations, resolution});
+        UNPROTECT(6);
+        return landscape;
+    };
+    return Protected(build);
 }
 
-// The collection that a landscape of read_mp() describes: every value of
-// populations that is not NA (NaN is a value) under its patch and year.
-std::unique_ptr<TPatches> ToPatches(SEXP landscape) {
-    const Rcpp::List list(landscape);
-    const Rcpp::DataFrame table = Rcpp::as<Rcpp::DataFrame>(list["patches"]);
-    const Rcpp::CharacterVector names = table["name"];
-    const Rcpp::NumericVector xs = table["x"];
-    const Rcpp::NumericVector ys = table["y"];
-    const Rcpp::IntegerVector years = list["years"];
-    const Rcpp::NumericMatrix populations = list["populations"];
-    if (populations.nrow() != names.size() || populations.ncol() != years.size())
-        throw std::invalid_argument("populations must be a matrix of one row per patch and one column per year");
-    auto patches = std::make_unique<TPatches>();
-    patches->SetResolution(Rcpp::as<double>(list["resolution"]));
-    for (R_xlen_t row = 0; row < names.size(); ++row) {
-        const std::string name(CHAR(names[row]));
-        if (patches->PatchExists(name)) throw std::invalid_argument("patch \"" + name + "\" appears twice");
-        auto patch = std::make_unique<TPatch>(name, "", xs[row], ys[row]);
-        for (int column = 0; column < years.size(); ++column)
-            if (!R_IsNA(populations(row, column))) patch->SetYear(years[column], populations(row, column));
-        patches->AddPatch(patch.release());
-    }
-    return patches;
-}
-
-// The track of a data frame's year, x and y columns; NA is NaN.
-std::unique_ptr<TCentroids> ToTrack(SEXP frame) {
-    const Rcpp::List list(frame);
-    const Rcpp::IntegerVector years = Rcpp::as<Rcpp::IntegerVector>(list["year"]);
-    const Rcpp::NumericVector xs = list["x"];
-    const Rcpp::NumericVector ys = list["y"];
-    if (xs.size() != years.size() || ys.size() != years.size())
-        throw std::invalid_argument("a track needs columns year, x and y of equal length");
-    auto track = std::make_unique<TCentroids>("");
-    for (R_xlen_t i = 0; i < years.size(); ++i) {
-        if (years[i] == NA_INTEGER) throw std::invalid_argument("a track's years must not be NA");
-        track->SetCoords(years[i], new TPoint(xs[i], ys[i]));
-    }
-    return track;
-}
-
-// The track's years and its points' coordinates under the given names.
-Rcpp::List TrackColumns(const TCentroids& track, const char* xName, const char* yName) {
-    std::vector<std::int32_t> years;
-    std::vector<double> xs;
-    std::vector<double> ys;
-    track.ForEachPoint([&](std::int32_t year, double x, double y) {
-        years.push_back(year);
-        xs.push_back(x);
-        ys.push_back(y);
-    });
-    return Rcpp::List::create(Rcpp::Named("year") = Rcpp::IntegerVector(years.begin(), years.end()),
-                              Rcpp::Named(xName) = WithNA(xs), Rcpp::Named(yName) = WithNA(ys));
+SEXP TableOf(const TYearTable::Table& table) {
+    const auto build = [&] { return MakeTable(table); };
+    return Protected(build);
 }
 
 // A pending user interrupt, checked without letting R jump out of C++.
 void CheckInterrupt(void*) { R_CheckUserInterrupt(); }
-
-// What analysing one file gave.
-struct FileResult {
-    TYearTable::Table table;
-    bool failed = false;
-    Fault fault;
-};
 
 }  // namespace
 
 extern "C" {
 
 SEXP qv_read(SEXP path, SEXP startYear) {
-    return Guard([&]() -> SEXP {
-        const std::unique_ptr<TPatches> patches =
-            TResultsLoader::Load(Text(path, "path"), Year(startYear, "start_year"));
-        return FromPatches(patches.get());
+    return Guard([&] {
+        const std::string file = TOptionValue::Path(TextOf(path, "path"));
+        const std::int32_t start = WholeOf(startYear, Whole::StartYear, "start_year");
+        const std::unique_ptr<TPatches> patches = TResultsLoader::Load(file, start);
+        return LandscapeOf(patches.get());
     });
 }
 
 SEXP qv_occupancy(SEXP landscape) {
-    return Guard([&]() -> SEXP {
-        const std::unique_ptr<TPatches> patches = ToPatches(landscape);
-        const std::vector<std::int32_t> years = TCentroidTools::MakeYearList(patches.get());
-        const std::vector<std::int32_t> occupied = TCentroidTools::CountNonzeroPatches(patches.get(), years);
-        std::vector<double> share;
-        for (const std::int32_t count : occupied) share.push_back(count / static_cast<double>(patches->GetNumPatches()));
-        return Rcpp::List::create(Rcpp::Named("year") = Rcpp::IntegerVector(years.begin(), years.end()),
-                                  Rcpp::Named("occupied") = Rcpp::IntegerVector(occupied.begin(), occupied.end()),
-                                  Rcpp::Named("share") = WithNA(share));
+    return Guard([&] { return TableOf(TAnalyses::Occupancy(ToPatches(landscape).get())); });
+}
+
+SEXP qv_centres(SEXP landscape, SEXP weighted, SEXP km) {
+    return Guard([&] {
+        const bool inKm = FlagOf(km, "km");
+        return TableOf(TAnalyses::Centres(ToPatches(landscape).get(), FlagOf(weighted, "weighted"), inKm));
     });
 }
 
-SEXP qv_centres(SEXP landscape, SEXP weighted) {
-    return Guard([&]() -> SEXP {
-        const std::unique_ptr<TPatches> patches = ToPatches(landscape);
-        const std::unique_ptr<TCentroids> track(Rcpp::as<bool>(weighted) ? TCentroidTools::WeightedMeans(patches.get())
-                                                                          : TCentroidTools::Means(patches.get()));
-        return TrackColumns(*track, "x", "y");
-    });
-}
-
-SEXP qv_edge_centres(SEXP landscape, SEXP share, SEXP axis, SEXP from) {
-    return Guard([&]() -> SEXP {
-        const TYearTable::Edge edge = TOptionText::ParseEdge(TNumberText::Shortest(Number(share, "share")) + ":" +
-                                                             Text(axis, "axis") + ":" + Text(from, "from"));
-        const std::unique_ptr<TPatches> patches = ToPatches(landscape);
-        const std::unique_ptr<TCentroids> plain(TYearTable::EdgeTrack(patches.get(), edge, false));
-        const std::unique_ptr<TCentroids> weighted(TYearTable::EdgeTrack(patches.get(), edge, true));
-        Rcpp::List columns = TrackColumns(*plain, "centre_x", "centre_y");
-        const Rcpp::List weightedColumns = TrackColumns(*weighted, "weighted_centre_x", "weighted_centre_y");
-        columns["weighted_centre_x"] = weightedColumns["weighted_centre_x"];
-        columns["weighted_centre_y"] = weightedColumns["weighted_centre_y"];
-        return static_cast<SEXP>(columns);
+SEXP qv_edge_centres(SEXP landscape, SEXP share, SEXP axis, SEXP from, SEXP km) {
+    return Guard([&] {
+        const std::optional<double> number = NumberOf(share, "share");
+        const std::string axisText = TextOf(axis, "axis");
+        const std::string fromText = TextOf(from, "from");
+        const TYearTable::Edge edge = number ? TOptionValue::Edge(*number, axisText, fromText)
+                                             : TOptionValue::Edge("NA:" + axisText + ":" + fromText);
+        const bool inKm = FlagOf(km, "km");
+        return TableOf(TAnalyses::EdgeCentres(ToPatches(landscape).get(), edge, inKm));
     });
 }
 
 SEXP qv_clean(SEXP landscape, SEXP runLength) {
-    return Guard([&]() -> SEXP {
-        const std::int32_t length = WholeNumber(runLength, "run_length", 0, std::numeric_limits<std::int32_t>::max());
-        const std::unique_ptr<TPatches> patches = ToPatches(landscape);
-        const std::unique_ptr<TPatches> cleaned(TCentroidTools::CleanPatches(patches.get(), length));
-        return FromPatches(cleaned.get());
+    return Guard([&] {
+        const std::int32_t length = WholeOf(runLength, Whole::RunLength, "run_length");
+        const std::unique_ptr<TPatches> cleaned = TAnalyses::Cleaned(ToPatches(landscape).get(), length);
+        return LandscapeOf(cleaned.get());
     });
 }
 
 SEXP qv_smooth(SEXP track, SEXP method, SEXP parameter) {
-    return Guard([&]() -> SEXP {
-        const TYearTable::Smoothing smoothing = TOptionText::ParseSmoothing(
-            Text(method, "method") + ":" + TNumberText::Shortest(Number(parameter, "param")));
-        const std::unique_ptr<TCentroids> source = ToTrack(track);
-        const std::unique_ptr<TCentroids> smoothed(TYearTable::Smooth(source.get(), smoothing));
-        return TrackColumns(*smoothed, "x", "y");
+    return Guard([&] {
+        const std::string methodText = TextOf(method, "method");
+        const std::optional<double> number = NumberOf(parameter, "param");
+        const TYearTable::Smoothing smoothing =
+            number ? TOptionValue::Smoothing(methodText, *number) : TOptionValue::Smoothing(methodText + ":NA");
+        return TableOf(TAnalyses::Smoothed(ToTrack(track).get(), smoothing));
     });
 }
 
 SEXP qv_shift(SEXP track, SEXP year) {
-    return Guard([&]() -> SEXP {
-        const std::unique_ptr<TCentroids> source = ToTrack(track);
-        const TYearTable::Shifts shifts = TYearTable::ShiftsFrom(source.get(), Year(year, "year"));
-        return Rcpp::List::create(
-            Rcpp::Named("year") = Rcpp::IntegerVector(shifts.years.begin(), shifts.years.end()),
-            Rcpp::Named("x") = WithNA(shifts.x), Rcpp::Named("y") = WithNA(shifts.y),
-            Rcpp::Named("distance") = WithNA(shifts.distance), Rcpp::Named("bearing") = WithNA(shifts.bearing));
+    return Guard([&] {
+        const std::int32_t reference = WholeOf(year, Whole::ShiftYear, "year");
+        return TableOf(TAnalyses::Shifts(ToTrack(track).get(), reference));
     });
 }
 
-SEXP qv_mcp_areas(SEXP landscape, SEXP percent) {
-    return Guard([&]() -> SEXP {
-        const double share = Number(percent, "percent");
-        const std::unique_ptr<TPatches> patches = ToPatches(landscape);
-        const std::vector<std::int32_t> years = TCentroidTools::MakeYearList(patches.get());
-        return Rcpp::List::create(Rcpp::Named("year") = Rcpp::IntegerVector(years.begin(), years.end()),
-                                  Rcpp::Named("area") = WithNA(TCentroidTools::GetMCPPercentAreas(patches.get(), share)));
+SEXP qv_mcp_areas(SEXP landscape, SEXP percent, SEXP km) {
+    return Guard([&] {
+        const std::optional<double> number = NumberOf(percent, "percent");
+        const double value = number ? TOptionValue::Percent(*number) : TOptionValue::Percent(std::string("NA"));
+        const bool inKm = FlagOf(km, "km");
+        return TableOf(TAnalyses::McpAreas(ToPatches(landscape).get(), value, inKm));
     });
 }
 
-// The table of quorvane-analyze for the files: a list of the column names,
-// the file and year columns and the other columns; the failure of the
-// first file that failed, when one did.
+// The tables of quorvane-analyze for the files, in their order: for each
+// file, its table (a list of year and the columns) or its failure.
 SEXP qv_analyze(SEXP paths, SEXP startYear, SEXP km, SEXP clean, SEXP edges, SEXP smoothings, SEXP shiftFrom,
                 SEXP mcpPercent, SEXP jobs) {
-    return Guard([&]() -> SEXP {
-        const std::vector<std::string> files = Rcpp::as<std::vector<std::string>>(paths);
-        const std::int32_t start = Year(startYear, "start_year");
+    return Guard([&] {
+        const std::vector<std::string> files = TextsOf(paths, "paths");
+        const std::int32_t start = WholeOf(startYear, Whole::StartYear, "start_year");
         TYearTable::Options options;
-        options.km = Rcpp::as<bool>(km);
-        if (!Rf_isNull(clean))
-            options.cleanRunLength = WholeNumber(clean, "clean", 0, std::numeric_limits<std::int32_t>::max());
-        for (const std::string& text : Rcpp::as<std::vector<std::string>>(edges))
-            options.edges.push_back(TOptionText::ParseEdge(text));
-        for (const std::string& text : Rcpp::as<std::vector<std::string>>(smoothings))
-            options.smoothings.push_back(TOptionText::ParseSmoothing(text));
-        if (!Rf_isNull(shiftFrom)) options.shiftFrom = Year(shiftFrom, "shift_from");
-        if (!Rf_isNull(mcpPercent))
-            options.mcpPercent = TOptionText::ParsePercent(TNumberText::Shortest(Number(mcpPercent, "mcp_percent")));
-        const unsigned threads = Rf_isNull(jobs) ? std::max(1u, std::thread::hardware_concurrency())
-                                                 : static_cast<unsigned>(WholeNumber(jobs, "jobs", 1, 1024));
-        // A thread that no file needs measures a file's home ranges meanwhile.
-        options.homeRangeThread = files.size() < threads;
-
-        std::vector<FileResult> results(files.size());
-        TOrderedJobs::Run(
-            files.size(), threads,
-            [&](std::size_t i) {
-                try {
-                    const std::unique_ptr<TPatches> patches = TResultsLoader::Load(files[i], start);
-                    results[i].table = TYearTable::Make(patches.get(), options);
-                } catch (...) {
-                    results[i].failed = true;
-                    results[i].fault = CurrentFault(files[i] == "-" ? "standard input" : files[i]);
-                }
-            },
-            [](std::size_t) {},
-            [] {
-                if (!R_ToplevelExec(CheckInterrupt, nullptr)) throw Interrupted();
-            },
-            std::chrono::milliseconds(100));
-
-        for (const FileResult& result : results)
-            if (result.failed) return FailureOf(result.fault);
-        std::size_t rows = 0;
-        for (const FileResult& result : results) rows += result.table.years.size();
-        const std::vector<std::string>& names = results.empty() ? std::vector<std::string>() : results[0].table.names;
-        Rcpp::CharacterVector fileColumn(rows);
-        Rcpp::IntegerVector yearColumn(rows);
-        Rcpp::List columns(names.size());
-        for (std::size_t c = 0; c < names.size(); ++c) columns[c] = Rcpp::NumericVector(rows);
-        std::size_t row = 0;
-        for (std::size_t i = 0; i < files.size(); ++i) {
-            const TYearTable::Table& table = results[i].table;
-            for (std::size_t r = 0; r < table.years.size(); ++r) {
-                SET_STRING_ELT(fileColumn, static_cast<R_xlen_t>(row + r), STRING_ELT(paths, static_cast<R_xlen_t>(i)));
-                yearColumn[row + r] = table.years[r];
-            }
-            for (std::size_t c = 0; c < names.size(); ++c) {
-                Rcpp::NumericVector column = columns[c];
-                for (std::size_t r = 0; r < table.years.size(); ++r) {
-                    const double value = table.columns[c][r];
-                    column[row + r] = std::isnan(value) ? NA_REAL : value;
-                }
-            }
-            row += table.years.size();
+        options.km = FlagOf(km, "km");
+        if (!Rf_isNull(clean)) options.cleanRunLength = WholeOf(clean, Whole::RunLength, "clean");
+        for (const std::string& text : TextsOf(edges, "edge")) options.edges.push_back(TOptionValue::Edge(text));
+        for (const std::string& text : TextsOf(smoothings, "smooth"))
+            options.smoothings.push_back(TOptionValue::Smoothing(text));
+        if (!Rf_isNull(shiftFrom)) options.shiftFrom = WholeOf(shiftFrom, Whole::ShiftYear, "shift_from");
+        if (!Rf_isNull(mcpPercent)) {
+            const std::optional<double> number = NumberOf(mcpPercent, "mcp_percent");
+            options.mcpPercent = number ? TOptionValue::Percent(*number) : TOptionValue::Percent(std::string("NA"));
         }
-        return Rcpp::List::create(Rcpp::Named("names") = Rcpp::wrap(names), Rcpp::Named("file") = fileColumn,
-                                  Rcpp::Named("year") = yearColumn, Rcpp::Named("columns") = columns);
+        const unsigned threads = Rf_isNull(jobs) ? std::max(1u, std::thread::hardware_concurrency())
+                                                 : static_cast<unsigned>(WholeOf(jobs, Whole::Jobs, "jobs"));
+        const std::vector<TFileRunner::Outcome> outcomes = TFileRunner::YearTables(files, start, options, threads, [] {
+            if (!R_ToplevelExec(CheckInterrupt, nullptr)) throw Interrupted();
+        });
+        // Each result is kept in the list as soon as it is made.
+        const auto makeList = [&] { return Rf_allocVector(VECSXP, static_cast<R_xlen_t>(outcomes.size())); };
+        SEXP list = PROTECT(Protected(makeList));
+        try {
+            for (std::size_t i = 0; i < outcomes.size(); ++i)
+                SET_VECTOR_ELT(list, static_cast<R_xlen_t>(i),
+                               outcomes[i].failed ? FailureOf(outcomes[i].failure) : TableOf(outcomes[i].table));
+        } catch (...) {
+            UNPROTECT(1);
+            throw;
+        }
+        UNPROTECT(1);
+        return list;
     });
 }
 
@@ -427,12 +485,12 @@ extern "C" void R_init_quorvane(DllInfo* info) {
     static const R_CallMethodDef entries[] = {
         {"qv_read", Entry(&qv_read), 2},
         {"qv_occupancy", Entry(&qv_occupancy), 1},
-        {"qv_centres", Entry(&qv_centres), 2},
-        {"qv_edge_centres", Entry(&qv_edge_centres), 4},
+        {"qv_centres", Entry(&qv_centres), 3},
+        {"qv_edge_centres", Entry(&qv_edge_centres), 5},
         {"qv_clean", Entry(&qv_clean), 2},
         {"qv_smooth", Entry(&qv_smooth), 3},
         {"qv_shift", Entry(&qv_shift), 2},
-        {"qv_mcp_areas", Entry(&qv_mcp_areas), 2},
+        {"qv_mcp_areas", Entry(&qv_mcp_areas), 3},
         {"qv_analyze", Entry(&qv_analyze), 9},
         {nullptr, nullptr, 0}};
     R_registerRoutines(info, nullptr, entries, nullptr, nullptr);

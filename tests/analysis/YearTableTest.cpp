@@ -11,6 +11,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "analysis/TCentroidTools.h"
@@ -51,6 +52,43 @@ TEST(YearTable, ColumnNamesFollowTheOptions) {
     EXPECT_EQ(table.names, expected);
     ASSERT_EQ(table.columns.size(), expected.size());
     for (const std::vector<double>& column : table.columns) EXPECT_EQ(column.size(), 3u);
+    // Only patches and occupied hold counts.
+    ASSERT_EQ(table.counts.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(table.counts[i], i == 0 || i == 1) << expected[i];
+}
+
+TEST(YearTable, MakeRefusesOptionsBeforeAnyWork) {
+    // A collection that would throw its own text once it is analysed: the
+    // refusal comes first.
+    const std::unique_ptr<TPatches> patches = MakePatches({{"A", 0, 0, {{5, 1}}}});
+    const double nan = std::nan("");
+    const auto with = [](auto change) {
+        TYearTable::Options options;
+        change(options);
+        return options;
+    };
+    const std::vector<std::pair<TYearTable::Options, std::string>> cases = {
+        {with([](TYearTable::Options& o) { o.cleanRunLength = -1; }),
+         "run length -1 is outside the range of run lengths (0 to 2147483647)"},
+        {with([](TYearTable::Options& o) { o.edges.push_back({2, 'y', true}); }), "edge \"2:y:high\" is not"},
+        {with([](TYearTable::Options& o) { o.edges.push_back({0.5, 'z', false}); }), "edge \"0.5:z:low\" is not"},
+        {with([](TYearTable::Options& o) { o.smoothings.push_back({TYearTable::Smoothing::Kind::Mean, 0, 0.5}); }),
+         "smoothing \"mean:0\" is not"},
+        {with([&](TYearTable::Options& o) {
+             o.smoothings.push_back({TYearTable::Smoothing::Kind::Exponential, 3, nan});
+         }),
+         "smoothing \"exp:nan\" is not"},
+        {with([&](TYearTable::Options& o) { o.mcpPercent = nan; }), "percent \"nan\" is not a number such as 95"},
+        {with([](TYearTable::Options& o) { o.mcpPercent = 0; }), "percent 0 is not above 0 and at most 100"},
+    };
+    for (const auto& [options, message] : cases) {
+        try {
+            TYearTable::Make(patches.get(), options);
+            ADD_FAILURE() << "no refusal: " << message;
+        } catch (const std::invalid_argument& e) {
+            EXPECT_EQ(std::string(e.what()).rfind(message, 0), 0u) << e.what();
+        }
+    }
 }
 
 TEST(YearTable, ShiftYearMustBeAYearOfTheCollection) {
@@ -119,7 +157,11 @@ TEST(ConcurrentUse, YearTableWithAHomeRangeThreadIsTheSame) {
 TEST(ConcurrentUse, DefaultColumnsAreThoseOfEachYearOverManyBlocksOfYears) {
     const std::unique_ptr<TPatches> patches = MakePatches(RandomPatchData(4, 1300));
     const std::vector<std::int32_t> years = TCentroidTools::MakeYearList(patches.get());
-    const std::vector<std::int32_t> occupied = TCentroidTools::CountNonzeroPatches(patches.get(), years);
+    std::vector<double> occupied(years.size(), 0.0);
+    patches->ForEachPatch([&](const TPatch* patch) {
+        for (std::size_t row = 0; row < years.size(); ++row)
+            occupied[row] += patch->HasYear(years[row]) && patch->GetYear(years[row]) > 0.0;
+    });
     const std::unique_ptr<TCentroids> lower(TCentroidTools::GetLowerMargins(patches.get()));
     const std::unique_ptr<TCentroids> upper(TCentroidTools::GetUpperMargins(patches.get()));
     const TYearTable::Coordinates lowest = TYearTable::TrackCoordinates(*lower, years);

@@ -78,9 +78,9 @@ TEST(Analyze, DefaultColumnsOfEveryYear) {
     for (std::size_t row = 0; row < 5; ++row) EXPECT_EQ(table.Text("file", row), Grid());
     ExpectColumn(table, "year", {2000, 2001, 2002, 2003, 2004});
     ExpectColumn(table, "patches", {5, 5, 5, 5, 5});
-    // 2003 counts A and B (5 and -5) as the occupancy report does.
-    ExpectColumn(table, "occupied", {4, 4, 4, 2, 0});
-    ExpectColumn(table, "occupied_share", {0.8, 0.8, 0.8, 0.4, 0});
+    // 2003 counts A (5) but not B (-5), as the centres do.
+    ExpectColumn(table, "occupied", {4, 4, 4, 1, 0});
+    ExpectColumn(table, "occupied_share", {0.8, 0.8, 0.8, 0.2, 0});
     ExpectColumn(table, "total_population", {40, 50, 40, 0, 0});
     ExpectColumn(table, "centre_x", {2, 10.0 / 4, 10.0 / 4, 0, NA});
     ExpectColumn(table, "centre_y", {2, 14.0 / 4, 18.0 / 4, 0, NA});
@@ -92,7 +92,7 @@ TEST(Analyze, DefaultColumnsOfEveryYear) {
     ExpectColumn(table, "max_x", {4, 4, 4, 0, NA});
     ExpectColumn(table, "min_y", {0, 0, 0, 0, NA});
     ExpectColumn(table, "max_y", {4, 10, 10, 0, NA});
-    EXPECT_NE(outcome.out.find(",2003,5,2,0.4,0,0,0,-Inf,NA,0,0,0,0,0\n"), std::string::npos) << outcome.out;
+    EXPECT_NE(outcome.out.find(",2003,5,1,0.2,0,0,0,-Inf,NA,0,0,0,0,0\n"), std::string::npos) << outcome.out;
 }
 
 TEST(Analyze, NumbersReadBackAsTheSameDoubles) {
@@ -185,7 +185,7 @@ TEST(Analyze, CleanKeepsPatchesWithARunOfNonzeroYears) {
     // and C.
     const CsvReader table = AnalyzeGrid({"--clean", "3"});
     ExpectColumn(table, "patches", {2, 2, 2, 2, 2});
-    ExpectColumn(table, "occupied", {2, 2, 2, 1, 0});
+    ExpectColumn(table, "occupied", {2, 2, 2, 0, 0});
     ExpectColumn(table, "total_population", {20, 20, 20, -5, 0});
     ExpectColumn(table, "centre_y", {2, 2, 2, NA, NA});
     ExpectColumn(table, "mcp_area", {0, 0, 0, 0, 0});
@@ -283,7 +283,7 @@ TEST(Analyze, DelimiterAndQuotedFields) {
         EXPECT_EQ(outcome.out.substr(outcome.out.find('\n') + 1, c.fileField.size()), c.fileField);
         const CsvReader table(outcome.out, c.character);
         EXPECT_EQ(table.Text("file", 0), odd);
-        ExpectColumn(table, "occupied_share", {0.8, 0.8, 0.8, 0.4, 0});
+        ExpectColumn(table, "occupied_share", {0.8, 0.8, 0.8, 0.2, 0});
     }
     std::remove(odd.c_str());
 }

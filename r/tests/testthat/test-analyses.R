@@ -27,10 +27,11 @@ plain_centre <- function(p) {
   c(mean(px[occupied]), mean(py[occupied]))
 }
 
-test_that("occupancy counts the patches whose population is not 0", {
-  occupied <- vapply(per_year(function(p) as.numeric(sum(p != 0))), identity, 0)
-  expect_equal(occupancy(landscape), data.frame(year = 2001:2010, occupied = as.integer(occupied),
-                                                share = occupied / 9))
+test_that("occupancy counts the patches above 0, and apart those whose population is not 0", {
+  count <- function(f) vapply(per_year(function(p) sum(f(p))), as.integer, 0L)
+  expect_identical(occupancy(landscape), data.frame(year = 2001:2010, occupied = count(function(p) p > 0),
+                                                    occupied_share = count(function(p) p > 0) / 9,
+                                                    nonzero = count(function(p) p != 0)))
 })
 
 test_that("centres are the plain and the weighted means of the patches' locations", {
@@ -76,16 +77,19 @@ test_that("clean keeps the patches occupied in run_length consecutive years", {
   }
 })
 
-test_that("smooth_track smooths each coordinate over windows of positions, or exponentially", {
+test_that("smooth_track smooths each coordinate over windows of years, or exponentially, keeping every year", {
   track <- data.frame(year = 2001:2008, x = c(4, 1, 7, 3, 3, 9, 2, 5), y = c(0, 2, 1, NA, 6, 5, 8, 4))
-  window <- function(values, w, f) vapply(seq_len(length(values) - w + 1), function(s) f(values[s:(s + w - 1)]), 0)
+  # The window of w years that starts in year s stands at year s + (w - 1) %/% 2.
+  window <- function(values, w, f) {
+    at <- vapply(seq_len(length(values) - w + 1), function(s) f(values[s:(s + w - 1)]), 0)
+    c(rep(NA, (w - 1) %/% 2), at, rep(NA, w %/% 2))
+  }
   lower_median <- function(v) if (anyNA(v)) NA else sort(v)[(length(v) - 1) %/% 2 + 1]
   for (w in c(1, 3, 4)) {
-    at <- track$year[seq_len(nrow(track) - w + 1) + (w - 1) %/% 2]
     expect_equal(smooth_track(track, "median", w),
-                 data.frame(year = at, x = window(track$x, w, lower_median), y = window(track$y, w, lower_median)))
+                 data.frame(year = track$year, x = window(track$x, w, lower_median), y = window(track$y, w, lower_median)))
     expect_equal(smooth_track(track, "mean", w),
-                 data.frame(year = at, x = window(track$x, w, mean), y = window(track$y, w, mean)))
+                 data.frame(year = track$year, x = window(track$x, w, mean), y = window(track$y, w, mean)))
   }
   exponential <- function(v, a) Reduce(function(s, value) s + (value - s) * a, v, accumulate = TRUE)
   expect_equal(smooth_track(track, "exp", 0.25),
@@ -95,12 +99,12 @@ test_that("smooth_track smooths each coordinate over windows of positions, or ex
 test_that("shift_from gives the movement from the year's point, its length and its bearing", {
   track <- centres(landscape)
   shifts <- shift_from(track, 2004)
-  later <- track[track$year >= 2004, ]
-  dx <- later$x - later$x[1]
-  dy <- later$y - later$y[1]
+  # The years before 2004 have no shift.
+  dx <- ifelse(track$year >= 2004, track$x - track$x[4], NA)
+  dy <- ifelse(track$year >= 2004, track$y - track$y[4], NA)
   bearing <- ifelse(dx == 0 & dy == 0, NA, (atan2(dx, dy) * 180 / pi) %% 360)
-  expect_equal(shifts, data.frame(year = later$year, x = dx, y = dy, distance = sqrt(dx^2 + dy^2),
-                                  bearing = bearing), ignore_attr = "row.names")
+  expect_equal(shifts, data.frame(year = track$year, x = dx, y = dy, distance = sqrt(dx^2 + dy^2),
+                                  bearing = bearing))
   expect_true(all(shifts$bearing >= 0 & shifts$bearing < 360, na.rm = TRUE))
 })
 
@@ -113,6 +117,6 @@ test_that("mcp_areas are the convex hulls of the occupied patches nearest to the
       nearest <- occupied[order(distance, occupied)][seq_len(ceiling(percent * length(occupied) / 100))]
       hull_area(px[nearest], py[nearest])
     }), identity, 0)
-    expect_equal(mcp_areas(landscape, percent), data.frame(year = 2001:2010, area = areas), label = percent)
+    expect_equal(mcp_areas(landscape, percent), data.frame(year = 2001:2010, mcp_area = areas), label = percent)
   }
 })

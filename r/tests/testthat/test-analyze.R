@@ -31,9 +31,9 @@ test_that("analyze gives quorvane-analyze's table, with every option and for sev
 test_that("analyze's columns agree with the analyses of a landscape", {
   table <- analyze(woodland(), 2001, edge = "0.2:x:low", mcp_percent = 50)
   landscape <- read_mp(woodland(), 2001)
-  expect_identical(table$occupied_share, occupancy(landscape)$share)
+  expect_identical(table$occupied_share, occupancy(landscape)$occupied_share)
   expect_identical(table[c("weighted_centre_x", "weighted_centre_y")],
                    setNames(weighted_centres(landscape)[c("x", "y")], c("weighted_centre_x", "weighted_centre_y")))
   expect_identical(table$edge_x_low_0.2_weighted_centre_y, edge_centres(landscape, 0.2, "x", "low")$weighted_centre_y)
-  expect_identical(table$mcp_50_area, mcp_areas(landscape, 50)$area)
+  expect_identical(table$mcp_50_area, mcp_areas(landscape, 50)$mcp_area)
 })

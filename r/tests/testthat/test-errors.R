@@ -48,25 +48,24 @@ test_that("a failure's message is the one quorvane-analyze writes", {
   }
 })
 
-test_that("bad values give quorvane_value_error with the option parser's message", {
-  cases <- list(
-    list(quote(analyze(woodland(), 2001, edge = "0.1:z:high")), "is not SHARE:AXIS:FROM"),
-    list(quote(analyze(woodland(), 2001, smooth = "median:0")), "is not median:W, mean:W"),
-    list(quote(analyze(woodland(), 2001, mcp_percent = 0)), "the percent must be above 0 and at most 100"),
-    list(quote(analyze(woodland(), 2001, jobs = 0)), "jobs must be one whole number from 1 to 1024"),
-    list(quote(analyze(woodland(), 2001, clean = -1)), "clean must be one whole number"),
-    list(quote(analyze(woodland(), 2001.5)), "start_year must be one whole number"),
-    list(quote(analyze(woodland(), 2001, shift_from = 1990)), "shift year 1990 is not a year of the results"),
-    list(quote(edge_centres(woodland(), 1.5, start_year = 2001)), "is not SHARE:AXIS:FROM"),
-    list(quote(smooth_track(data.frame(year = 1, x = 1, y = 1), "exp", 2)), "or exp:A (A above 0 and at most 1)")
-  )
-  for (case in cases) {
-    expect_error(eval(case[[1]]), case[[2]], fixed = TRUE, class = "quorvane_value_error")
-  }
+test_that("what is neither a landscape nor a path is refused", {
+  expect_error(centres(42), "x must be a landscape", class = "quorvane_type_error")
+  expect_error(centres(woodland()), "start_year is needed", class = "quorvane_type_error")
+  expect_error(shift_from(list(1), 2001), "track must be a data frame", class = "quorvane_type_error")
 })
 
-test_that("what is neither a landscape nor a path is refused", {
-  expect_error(centres(42), "x must be a landscape", class = "quorvane_error")
-  expect_error(centres(woodland()), "start_year is needed", class = "quorvane_error")
-  expect_error(shift_from(list(1), 2001), "track must be a data frame", class = "quorvane_error")
+test_that("a landscape whose arrays do not match its names is refused, not read past its end", {
+  landscape <- read_mp(woodland(), 2001)
+  short <- landscape
+  short$patches <- list(name = landscape$patches$name, x = landscape$patches$x[1:3], y = landscape$patches$y)
+  expect_error(occupancy(short), "one x and one y per patch name (7 names, 3 x, 7 y)", fixed = TRUE,
+               class = "quorvane_value_error")
+  fewer_rows <- landscape
+  fewer_rows$populations <- landscape$populations[1:3, ]
+  expect_error(centres(fewer_rows), "one row per patch and one column per year (7 x 20, not 3 x 20)",
+               fixed = TRUE, class = "quorvane_value_error")
+  twice <- landscape
+  twice$years[2] <- 2001L
+  expect_error(mcp_areas(twice), "the years of a landscape must ascend: 2001 follows 2001", fixed = TRUE,
+               class = "quorvane_value_error")
 })

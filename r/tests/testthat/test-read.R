@@ -16,11 +16,11 @@ test_that("a NaN population is a value, and a landscape holds NA where a patch h
   patches <- data.frame(name = c("B", "A"), x = c(1, 2), y = c(3, 4))
   landscape <- read_mp(write_mp(patches, matrix(c(NaN, 5, 0, 7), nrow = 2)), 2001)
   expect_true(is.nan(landscape$populations["B", "2001"]))
-  expect_identical(occupancy(landscape)$occupied, c(2L, 1L))
-  # Patches that never hold a population again are cleaned away; a hand-made
-  # landscape may lack values.
+  expect_identical(occupancy(landscape)$nonzero, c(2L, 1L))
+  expect_identical(occupancy(landscape)$occupied, c(1L, 1L))
+  # A hand-made landscape may lack values.
   landscape$populations["A", "2002"] <- NA
-  expect_identical(occupancy(landscape)$occupied, c(2L, 0L))
+  expect_identical(occupancy(landscape)$nonzero, c(2L, 0L))
 })
 
 test_that("a path and start_year stand for the landscape read from it", {

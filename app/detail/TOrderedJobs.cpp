@@ -1,4 +1,4 @@
-#include "cli/TOrderedJobs.h"
+#include "app/detail/TOrderedJobs.h"
 
 #include <algorithm>
 #include <condition_variable>

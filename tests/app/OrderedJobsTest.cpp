@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "cli/TOrderedJobs.h"
+#include "app/detail/TOrderedJobs.h"
 
 TEST(ConcurrentUse, OrderedJobsDeliverInJobOrder) {
     for (const unsigned threads : {1u, 2u, 5u, 64u}) {

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <functional>
 
+// Internal to the library: not installed.
 // Runs numbered jobs on a number of threads and hands their completion to
 // the calling thread in job order. Static members only.
 class TOrderedJobs {

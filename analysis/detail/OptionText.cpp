@@ -1,0 +1,45 @@
+#include "analysis/detail/OptionText.h"
+
+#include <cmath>
+
+#include "analysis/TNumberText.h"
+
+namespace analysis_detail {
+
+std::string ShownNumber(double value) {
+    if (std::isnan(value)) return "nan";
+    if (std::isinf(value)) return value > 0 ? "inf" : "-inf";
+    return TNumberText::Shortest(value);
+}
+
+std::string NotWhole(const std::string& what, const std::string& shown, const std::string& example) {
+    return what + " \"" + shown + "\" is not a whole number such as " + example;
+}
+
+std::string OutsideRange(const std::string& what, const std::string& shown, const std::string& range,
+                         std::int64_t low, std::int64_t high) {
+    return what + " " + shown + " is outside the range of " + range + " (" + std::to_string(low) + " to " +
+           std::to_string(high) + ")";
+}
+
+std::string EdgeRefused(const std::string& text) {
+    return "edge \"" + text +
+           "\" is not SHARE:AXIS:FROM, such as 0.1:y:high (SHARE above 0 and at most 1, AXIS x or y, FROM low or "
+           "high)";
+}
+
+std::string SmoothingRefused(const std::string& text) {
+    return "smoothing \"" + text +
+           "\" is not median:W, mean:W (W a whole number of years from 1 to 2147483647) or exp:A (A above 0 and "
+           "at most 1), such as median:5";
+}
+
+std::string PercentNotNumber(const std::string& shown) {
+    return "percent \"" + shown + "\" is not a number such as 95";
+}
+
+std::string PercentOutside(double percent) {
+    return "percent " + ShownNumber(percent) + " is not above 0 and at most 100";
+}
+
+}  // namespace analysis_detail

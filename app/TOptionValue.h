@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "analysis/TYearTable.h"
+
+// The option values of the analyses, checked once for every front end: the
+// command passes the text it got, Python and R the numbers and texts they
+// got, and the same value is refused with the same message everywhere.
+// Static members only; safe from several threads. Every member throws
+// std::invalid_argument with that message when it refuses a value.
+class TOptionValue {
+public:
+    TOptionValue() = delete;
+
+    // The whole-number options, each with its range:
+    //   StartYear, ShiftYear, Year (a year of a track or a landscape):
+    //     -2147483648 to 2147483647;
+    //   RunLength: 0 to 2147483647; Jobs (threads): 1 to 1024.
+    enum class Whole { StartYear, ShiftYear, Year, RunLength, Jobs };
+    // From text: optional blanks, an optional sign, decimal digits and
+    // optional blanks; out-of-range messages show the text as given.
+    static std::int32_t WholeNumber(Whole option, const std::string& text);
+    // From a real number: refused when NaN, infinite or not whole.
+    static std::int32_t WholeNumber(Whole option, double value);
+    static std::int32_t WholeNumber(Whole option, std::int64_t value);
+
+    // A percent above 0 and at most 100; from text, a decimal number that
+    // is all of the text.
+    static double Percent(const std::string& text);
+    static double Percent(double value);
+
+    // An edge from "SHARE:AXIS:FROM" (such as "0.1:y:high": a share above 0
+    // and at most 1, "x" or "y", "low" or "high"), or from its parts.
+    static TYearTable::Edge Edge(const std::string& text);
+    static TYearTable::Edge Edge(double share, const std::string& axis, const std::string& from);
+
+    // A smoothing from "median:W", "mean:W" (a whole window W from 1 to
+    // 2147483647) or "exp:A" (a weight A above 0 and at most 1), or from
+    // the method and its parameter.
+    static TYearTable::Smoothing Smoothing(const std::string& text);
+    static TYearTable::Smoothing Smoothing(const std::string& method, double parameter);
+
+    // The path of a file to read, which must hold no NUL byte; returned as
+    // it is.
+    static const std::string& Path(const std::string& path);
+};
