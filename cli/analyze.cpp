@@ -6,7 +6,8 @@
 // many files at once as there are threads, each file with its share of them.
 // Exit status: 0 on success (and for --help and --version), 1 for a bad
 // option or value, 2 when any file could not be analysed (the others still
-// are) or the table cannot be written.
+// are) or the table cannot be written. With --html, also writes a report of
+// all files as one self-contained HTML page.
 
 #include <unistd.h>
 
@@ -16,11 +17,13 @@
 #include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
 #include <new>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -28,7 +31,9 @@
 
 #include <CLI/CLI.hpp>
 
+#include "analysis/TNumberText.h"
 #include "analysis/TYearTable.h"
+#include "app/THtmlReport.h"
 #include "cli/TCsvText.h"
 #include "cli/TOptionText.h"
 #include "cli/TOrderedJobs.h"
@@ -58,17 +63,21 @@ Examples:
   quorvane-analyze --jobs 4 --km 2001 runs/*.mp > runs.csv
   quorvane-analyze --edge 0.1:y:high --smooth median:5 --shift-from 2001 2001 results.mp
   quorvane-analyze --svg map.svg 2001 results.mp > table.csv
+  quorvane-analyze --html report.html 2001 runs/*.mp > runs.csv
 
 Exit status: 0 done; 1 a bad option or value (one line on standard error);
 2 a file that could not be analysed (named on standard error with the
 cause; the other files are still analysed) or a table that cannot be
 written.)";
 
-// What one file gave: its header and rows, or the message of its failure.
+// What one file gave: its header and rows, or the message of its failure;
+// for the HTML report also its table and, for the map, its patches.
 struct FileOutcome {
     std::string header;
     std::string rows;
     std::string error;
+    TYearTable::Table table;
+    std::optional<THtmlReport::Map> map;
 };
 
 // The threads of file i of count files analysed on jobs threads: with
@@ -81,15 +90,18 @@ unsigned ThreadsOfFile(std::size_t i, std::size_t count, unsigned jobs) {
     return jobs / files + (i < jobs % files ? 1 : 0);
 }
 
+// Which parts of a file's outcome the HTML report keeps.
+enum class ForReport { Nothing, Table, TableAndMap };
+
 // Analyses one file into its outcome on the threads given; never throws.
 void AnalyseFile(const std::string& path, std::int32_t startYear, unsigned threads, TYearTable::Options options,
-                 char delimiter, const std::string& svgPath, FileOutcome& outcome) {
+                 char delimiter, const std::string& svgPath, ForReport forReport, FileOutcome& outcome) {
     const std::string name = path == "-" ? "standard input" : path;
     try {
         const std::unique_ptr<TPatches> patches = TResultsLoader::Load(path, startYear, threads);
         // A thread to spare measures the home ranges meanwhile.
         options.homeRangeThread = threads > 1;
-        const TYearTable::Table table = TYearTable::Make(patches.get(), options);
+        TYearTable::Table table = TYearTable::Make(patches.get(), options);
         if (!svgPath.empty()) {
             std::ofstream svg(svgPath, std::ios::binary);
             svg << TSvgMap::Make(patches.get(), options.km);
@@ -98,6 +110,8 @@ void AnalyseFile(const std::string& path, std::int32_t startYear, unsigned threa
         }
         outcome.header = TCsvText::Header(table, delimiter);
         outcome.rows = TCsvText::Rows(path, table, delimiter);
+        if (forReport == ForReport::TableAndMap) outcome.map = THtmlReport::MakeMap(patches.get(), path, options.km);
+        if (forReport != ForReport::Nothing) outcome.table = std::move(table);
     } catch (const std::bad_alloc&) {
         outcome.error = name + ": out of memory";
     } catch (const std::runtime_error& e) {
@@ -122,6 +136,34 @@ std::uint64_t SizeOf(const std::string& path) {
     return error ? 0 : static_cast<std::uint64_t>(size);
 }
 
+// The HTML report's header texts: the settings that change the table.
+std::vector<std::string> ReportSettings(std::int32_t startYear, const TYearTable::Options& options,
+                                        const std::vector<std::string>& edges,
+                                        const std::vector<std::string>& smoothings) {
+    std::vector<std::string> settings{"start year " + std::to_string(startYear)};
+    if (options.km) settings.emplace_back("--km");
+    if (options.cleanRunLength) settings.push_back("--clean " + std::to_string(*options.cleanRunLength));
+    for (const std::string& edge : edges) settings.push_back("--edge " + edge);
+    for (const std::string& smoothing : smoothings) settings.push_back("--smooth " + smoothing);
+    if (options.shiftFrom) settings.push_back("--shift-from " + std::to_string(*options.shiftFrom));
+    if (options.mcpPercent) settings.push_back("--mcp-percent " + TNumberText::Shortest(*options.mcpPercent));
+    return settings;
+}
+
+// Today's date as YYYY-MM-DD, local time.
+std::string Today() {
+    const std::time_t now = std::time(nullptr);
+    char text[16] = "";
+    if (const std::tm* local = std::localtime(&now)) std::strftime(text, sizeof text, "%Y-%m-%d", local);
+    return text;
+}
+
+// Whether the two paths name one file: the same text, or one existing file.
+bool SameFile(const std::string& a, const std::string& b) {
+    std::error_code error;
+    return a == b || std::filesystem::equivalent(a, b, error);
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -141,6 +183,7 @@ int main(int argc, char* argv[]) {
     double mcpPercent = 0.0;
     unsigned jobs = std::max(1u, std::thread::hardware_concurrency());
     std::string svgPath;
+    std::string htmlPath;
 
     // An option whose text parse accepts, or rejects by throwing
     // std::invalid_argument with the message to show.
@@ -211,6 +254,10 @@ int main(int argc, char* argv[]) {
                    "weighted centre's track, the first and last year's minimum convex polygons. Example: --svg "
                    "map.svg")
         ->type_name("FILE");
+    app.add_option("--html", htmlPath,
+                   "Write a report of all files as one self-contained HTML page: charts over the years, a map with "
+                   "a year slider, the table as a CSV download. Example: --html report.html")
+        ->type_name("FILE");
 
     try {
         app.parse(argc, argv);
@@ -219,6 +266,15 @@ int main(int argc, char* argv[]) {
                                                     std::to_string(files.size()) + " files are given");
         if (std::count(files.begin(), files.end(), "-") > 1)
             throw CLI::ValidationError("FILE", "standard input (-) can be read once only");
+        if (!htmlPath.empty()) {
+            if (htmlPath == "-")
+                throw CLI::ValidationError("--html", "--html needs a file: the table goes to standard output");
+            for (const std::string& file : files)
+                if (file != "-" && SameFile(htmlPath, file))
+                    throw CLI::ValidationError("--html", "--html " + htmlPath + " is one of the input files");
+            if (!svgPath.empty() && SameFile(htmlPath, svgPath))
+                throw CLI::ValidationError("--html", "--html and --svg name the same file " + htmlPath);
+        }
     } catch (const CLI::Success& e) {  // --help, --version
         return app.exit(e);
     } catch (const CLI::ParseError& e) {
@@ -246,13 +302,17 @@ int main(int argc, char* argv[]) {
     std::atomic<std::size_t> filesDone{0};
     bool failed = false;
     bool headerWritten = false;
+    THtmlReport::Content report;
     try {
         TProgressLine progress(std::cerr, isatty(STDERR_FILENO) != 0, files.size(), totalBytes);
         TOrderedJobs::Run(
             files.size(), jobs,
             [&](std::size_t i) {
+                const ForReport forReport = htmlPath.empty() ? ForReport::Nothing
+                                            : i == 0         ? ForReport::TableAndMap
+                                                             : ForReport::Table;
                 AnalyseFile(files[i], startYear, ThreadsOfFile(i, files.size(), jobs), options, separator, svgPath,
-                            outcomes[i]);
+                            forReport, outcomes[i]);
                 bytesDone += sizes[i];
                 ++filesDone;
             },
@@ -269,11 +329,20 @@ int main(int argc, char* argv[]) {
                 headerWritten = true;
                 std::cout << outcome.rows;
                 CheckWritten();
+                if (!htmlPath.empty()) report.files.push_back({files[i], std::move(outcome.table)});
+                if (outcome.map) report.map = std::move(outcome.map);
             },
             [&] { progress.Update(filesDone, bytesDone); }, std::chrono::milliseconds(200));
         errno = 0;
         std::cout.flush();
         CheckWritten();
+        if (!report.files.empty()) {
+            report.settings = ReportSettings(startYear, options, edges, smoothings);
+            report.version = QUORVANE_VERSION;
+            report.date = Today();
+            report.km = km;
+            THtmlReport::WriteFile(report, htmlPath);
+        }
     } catch (const std::bad_alloc&) {
         std::cerr << kProgram << ": out of memory\n";
         return 2;
