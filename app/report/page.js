@@ -6,6 +6,10 @@
   'use strict';
 
   var started = performance.now();
+  // The widths to draw in, measured before the page grows: a measure later
+  // would lay out the long lists of files.
+  var chartsWidth = document.getElementById('charts').clientWidth || 900;
+  var mapWidth = document.getElementById('map').clientWidth || 900;
   var data = JSON.parse(document.getElementById('report-data').textContent);
   var SVG = 'http://www.w3.org/2000/svg';
   var files = data.files;
@@ -15,30 +19,34 @@
   // ---- Codes: characters of A-Z a-z 0-9 - _, 6 bits each, most significant first.
 
   var ALPHABET = 'ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_';
-  var DIGIT = new Int8Array(128);
+  var DIGIT = new Int32Array(128);
   for (var a = 0; a < 64; a++) DIGIT[ALPHABET.charCodeAt(a)] = a;
 
-  function decodeCodes(text, width) {
-    var count = text.length / width;
-    var codes = new Uint32Array(count);
-    for (var i = 0, p = 0; i < count; i++) {
-      var code = 0;
-      for (var k = 0; k < width; k++) code = code * 64 + DIGIT[text.charCodeAt(p++)];
-      codes[i] = code;
+  // Codes of two characters (12 bits).
+  function decodeCodes2(text) {
+    var codes = new Uint16Array(text.length / 2);
+    for (var i = 0, p = 0; i < codes.length; i++, p += 2) {
+      codes[i] = (DIGIT[text.charCodeAt(p)] << 6) | DIGIT[text.charCodeAt(p + 1)];
     }
     return codes;
   }
 
-  // A series of 18-bit codes spread over [min, max]; the largest code is no value.
+  // A series of 18-bit codes (three characters) spread over [min, max]; the
+  // largest code is no value (NaN).
   var SERIES_NONE = (1 << 18) - 1;
   function decodeSeries(text, min, max) {
-    var codes = decodeCodes(text, 3);
-    var values = new Array(codes.length);
-    for (var i = 0; i < codes.length; i++) {
-      var code = codes[i];
-      values[i] = code === SERIES_NONE ? null : min + (code / (SERIES_NONE - 1)) * (max - min);
+    var step = (max - min) / (SERIES_NONE - 1);
+    var values = new Float64Array(text.length / 3);
+    for (var i = 0, p = 0; i < values.length; i++, p += 3) {
+      var code = (DIGIT[text.charCodeAt(p)] << 12) | (DIGIT[text.charCodeAt(p + 1)] << 6) | DIGIT[text.charCodeAt(p + 2)];
+      values[i] = code === SERIES_NONE ? NaN : min + code * step;
     }
     return values;
+  }
+
+  // The values as uPlot takes a series: null for no value.
+  function plotSeries(values) {
+    return Array.prototype.map.call(values, function (value) { return isNaN(value) ? null : value; });
   }
 
   // Populations: 0 not occupied, 1 to 4095 spread over the logarithms of [min, max].
@@ -54,6 +62,7 @@
   }
 
   var numberFormat = new Intl.NumberFormat('en-US', { maximumSignificantDigits: 5 });
+  var compactFormat = new Intl.NumberFormat('en-US', { notation: 'compact', maximumSignificantDigits: 4 });
   function format(value) {
     if (value === null || value === undefined || isNaN(value)) return 'NA';
     if (!isFinite(value)) return value > 0 ? 'Inf' : '-Inf';
@@ -62,11 +71,27 @@
     return numberFormat.format(value);
   }
 
+  // An axis label: large numbers short, such as 1.2M.
+  function formatTick(value) {
+    return Math.abs(value) >= 1e5 && Math.abs(value) < 1e15 ? compactFormat.format(value) : format(value);
+  }
+
   function element(tag, text, className) {
     var node = document.createElement(tag);
     if (text !== undefined) node.textContent = text;
     if (className) node.className = className;
     return node;
+  }
+
+  // Lists longer than this start closed, under a summary: the browser
+  // then lays out their entries only when the reader opens them.
+  var LONG_LIST = 50;
+  function collapsed(content, summary) {
+    var details = element('details', undefined, 'long-list');
+    details.appendChild(element('summary', summary));
+    content.parentNode.insertBefore(details, content);
+    details.appendChild(content);
+    return details;
   }
 
   function svgElement(tag, attributes) {
@@ -79,7 +104,10 @@
 
   var PALETTE = ['#1f77b4', '#d62728', '#2ca02c', '#9467bd', '#ff7f0e', '#17becf', '#8c564b', '#e377c2',
     '#7f7f7f', '#bcbd22', '#393b79', '#637939'];
-  var GREY = 'rgba(105, 105, 105, 0.45)';
+  // The files' grey lines: the more files, the fainter each, so that the
+  // band and the median stay visible over a thousand lines.
+  var greyAlpha = Math.max(0.04, Math.min(0.45, 8 / Math.max(1, files.length)));
+  var GREY = 'rgba(90, 90, 90, ' + greyAlpha.toFixed(3) + ')';
   var MEDIAN = '#0b3d91';
   var BAND_FILL = 'rgba(31, 119, 180, 0.2)';
   function fileColour(i) {
@@ -105,7 +133,7 @@
     var parts = [];
     if (data.version) parts.push('Quorvane ' + data.version);
     if (data.date) parts.push(data.date);
-    parts.push(files.length === 1 ? '1 file' : files.length + ' files');
+    parts.push(files.length === 1 ? '1 file' : format(files.length) + ' files');
     if (years.length) parts.push('years ' + years[0] + '\u2013' + years[years.length - 1]);
     document.getElementById('meta').textContent = parts.join(' \u00b7 ');
     var body = document.querySelector('#files tbody');
@@ -116,6 +144,9 @@
       row.appendChild(element('td', isNumber(file.patches) ? String(file.patches) : 'NA'));
       body.appendChild(row);
     });
+    if (files.length > LONG_LIST) {
+      collapsed(document.getElementById('files').parentNode, 'Show the list of the ' + format(files.length) + ' files');
+    }
     var settings = document.getElementById('settings');
     if (!data.settings.length) settings.appendChild(element('li', 'defaults'));
     data.settings.forEach(function (text) { settings.appendChild(element('li', text)); });
@@ -131,15 +162,17 @@
     if (button) button.setAttribute('aria-pressed', String(!hidden));
   };
 
-  function legendButton(label, colour, pressed, toggle) {
+  // A legend entry: a button with a swatch of the colour (none for null).
+  function legendButton(label, colour) {
     var button = document.createElement('button');
     button.type = 'button';
-    button.setAttribute('aria-pressed', String(pressed));
-    var swatch = element('span', undefined, 'swatch');
-    swatch.style.background = colour;
-    button.appendChild(swatch);
+    button.setAttribute('aria-pressed', 'true');
+    if (colour !== null) {
+      var swatch = element('span', undefined, 'swatch');
+      swatch.style.background = colour;
+      button.appendChild(swatch);
+    }
     button.appendChild(document.createTextNode(label));
-    button.addEventListener('click', toggle);
     return button;
   }
 
@@ -147,24 +180,32 @@
   var bandShown = true;
   var onBand = [];
   if (band) {
-    legend.appendChild(legendButton('median across files', MEDIAN, true, function () {
+    var medianButton = legendButton('median across files', MEDIAN);
+    medianButton.addEventListener('click', function () {
       bandShown = !bandShown;
-      this.setAttribute('aria-pressed', String(bandShown));
+      medianButton.setAttribute('aria-pressed', String(bandShown));
       onBand.forEach(function (listener) { listener(bandShown); });
-    }));
+    });
+    legend.appendChild(medianButton);
     var bandKey = element('span', '5\u201395 % band across files', 'note');
     var bandSwatch = element('span', undefined, 'swatch band');
     bandSwatch.style.background = BAND_FILL;
     bandKey.insertBefore(bandSwatch, bandKey.firstChild);
     legend.appendChild(bandKey);
-    legend.appendChild(element('span', 'Files (click to hide):', 'group'));
+    legend.appendChild(element('span', 'Files, each a thin grey line (click one to hide it):', 'group'));
   }
+  // The files, grey with the band; a click hides or shows one.
+  var fileList = element('div', undefined, 'legend-files');
+  legend.appendChild(fileList);
   files.forEach(function (file, i) {
-    var button = legendButton(file.path, band ? 'rgb(105,105,105)' : fileColour(i), true, function () {
-      report.hide(i, !report.hidden[i]);
-    });
+    var button = legendButton(file.path, band ? null : fileColour(i));
     button.setAttribute('data-file', String(i));
-    legend.appendChild(button);
+    fileList.appendChild(button);
+  });
+  if (files.length > LONG_LIST) collapsed(fileList, 'Show the ' + format(files.length) + ' files');
+  legend.addEventListener('click', function (event) {
+    var button = event.target.closest('button[data-file]');
+    if (button) report.hide(Number(button.getAttribute('data-file')), button.getAttribute('aria-pressed') === 'true');
   });
 
   // ---- Tooltip
@@ -206,9 +247,36 @@
   var activeChart = null;
   var marker = element('div', undefined, 'marker');
 
-  function chartWidth() {
-    var width = chartsBox.clientWidth || 900;
-    return width >= 900 ? Math.floor((width - 20) / 2) : width;
+  var chartWidth = 0;
+
+  function measureChartWidth() {
+    chartWidth = chartsWidth >= 900 ? Math.floor((chartsWidth - 20) / 2) : chartsWidth;
+  }
+
+  // With the band, the files' thin grey lines are drawn onto the chart's
+  // canvas under the band, in one stroke, rather than as a series each.
+  function drawFileLines(u, entry) {
+    var ctx = u.ctx;
+    ctx.save();
+    ctx.beginPath();
+    ctx.rect(u.bbox.left, u.bbox.top, u.bbox.width, u.bbox.height);
+    ctx.clip();
+    ctx.beginPath();
+    var xs = years.map(function (year) { return u.valToPos(year, 'x', true); });
+    entry.files.forEach(function (values, f) {
+      if (report.hidden[f]) return;
+      var pen = false;
+      for (var k = 0; k < values.length; k++) {
+        if (isNaN(values[k])) { pen = false; continue; }
+        var y = u.valToPos(values[k], 'y', true);
+        if (pen) ctx.lineTo(xs[k], y); else ctx.moveTo(xs[k], y);
+        pen = true;
+      }
+    });
+    ctx.strokeStyle = GREY;
+    ctx.lineWidth = 0.7 * uPlot.pxRatio;
+    ctx.stroke();
+    ctx.restore();
   }
 
   function makeChart(chart) {
@@ -220,49 +288,48 @@
       box.appendChild(element('div', 'No values to draw.', 'empty'));
       return;
     }
+    var entry = { column: chart.column, kind: chart.kind, plot: null, band: null,
+      files: files.map(function (file, i) { return decodeSeries(chart.files[i], chart.min, chart.max); }) };
     var series = [{ label: 'year' }];
     var plotData = [years];
-    files.forEach(function (file, i) {
-      series.push({
-        label: file.path,
-        stroke: fileColour(i),
-        width: band ? 0.7 : 1.6,
-        points: { show: !band && years.length <= 40, size: 4 },
-        spanGaps: false,
-      });
-      plotData.push(decodeSeries(chart.files[i], chart.min, chart.max));
-    });
-    var low = -1, high = -1, median = -1;
+    var hooks = { setCursor: [function (u) { chartTip(u, entry); }] };
     if (band) {
-      low = series.length;
-      series.push({ label: '5 %', stroke: 'rgba(31, 119, 180, 0.55)', width: 1, points: { show: false } });
-      plotData.push(decodeSeries(chart.low, chart.min, chart.max));
-      high = series.length;
-      series.push({ label: '95 %', stroke: 'rgba(31, 119, 180, 0.55)', width: 1, points: { show: false } });
-      plotData.push(decodeSeries(chart.high, chart.min, chart.max));
-      median = series.length;
-      series.push({ label: 'median', stroke: MEDIAN, width: 2.4, points: { show: false } });
-      plotData.push(decodeSeries(chart.median, chart.min, chart.max));
+      entry.band = {
+        low: decodeSeries(chart.low, chart.min, chart.max),
+        high: decodeSeries(chart.high, chart.min, chart.max),
+        median: decodeSeries(chart.median, chart.min, chart.max),
+      };
+      series.push({ label: '5 %', stroke: 'rgba(31, 119, 180, 0.55)', width: 1, points: { show: false } },
+        { label: '95 %', stroke: 'rgba(31, 119, 180, 0.55)', width: 1, points: { show: false } },
+        { label: 'median', stroke: MEDIAN, width: 2.4, points: { show: false } });
+      plotData.push(plotSeries(entry.band.low), plotSeries(entry.band.high), plotSeries(entry.band.median));
+      hooks.drawAxes = [function (u) { drawFileLines(u, entry); }];
+    } else {
+      files.forEach(function (file, i) {
+        series.push({ label: file.path, stroke: fileColour(i), width: 1.6, points: { show: years.length <= 40, size: 4 } });
+        plotData.push(plotSeries(entry.files[i]));
+      });
     }
-    var options = {
+    // The y range of every file's values, also those outside the band.
+    var range = uPlot.rangeNum(chart.min, chart.max, 0.1, true);
+    entry.plot = new uPlot({
       title: label,
-      width: chartWidth(),
+      width: chartWidth,
       height: 260,
       legend: { show: false },
-      scales: { x: { time: false } },
+      scales: { x: { time: false }, y: { range: function () { return range; } } },
       cursor: { sync: { key: 'years' }, points: { show: false }, drag: { x: true, y: false } },
       series: series,
-      bands: band ? [{ series: [high, low], fill: BAND_FILL }] : [],
+      bands: band ? [{ series: [2, 1], fill: BAND_FILL }] : [],
       axes: [
         { incrs: YEAR_STEPS, values: function (u, ticks) { return ticks.map(String); } },
-        { size: 64, values: function (u, ticks) { return ticks.map(format); } },
+        { size: 64, values: function (u, ticks) { return ticks.map(formatTick); } },
       ],
-      hooks: { setCursor: [function (u) { chartTip(u, entry); }] },
-    };
-    var plot = new uPlot(options, plotData, box);
-    var entry = { column: chart.column, kind: chart.kind, plot: plot, data: plotData, low: low, high: high, median: median };
-    plot.over.addEventListener('mouseenter', function () { activeChart = entry; });
-    plot.over.addEventListener('mouseleave', function () {
+      hooks: hooks,
+    }, plotData, box);
+    var over = entry.plot.over;
+    over.addEventListener('mouseenter', function () { activeChart = entry; });
+    over.addEventListener('mouseleave', function () {
       activeChart = null;
       hideTip();
       if (marker.parentNode) marker.parentNode.removeChild(marker);
@@ -271,19 +338,18 @@
   }
 
   // Shows the year under the cursor: the nearest visible file's value, and
-  // in band mode the median and the band.
+  // with the band the median and the band.
   function chartTip(u, entry) {
-    if (!entry || activeChart !== entry) return;
+    if (activeChart !== entry) return;
     var idx = u.cursor.idx;
     if (idx === null || idx === undefined || u.cursor.left < 0) {
       hideTip();
       return;
     }
     var best = -1, bestDistance = Infinity;
-    files.forEach(function (file, i) {
-      var value = entry.data[i + 1][idx];
-      if (report.hidden[i] || value === null) return;
-      var distance = Math.abs(u.valToPos(value, 'y') - u.cursor.top);
+    entry.files.forEach(function (values, i) {
+      if (report.hidden[i] || isNaN(values[idx])) return;
+      var distance = Math.abs(u.valToPos(values[idx], 'y') - u.cursor.top);
       if (distance < bestDistance) {
         bestDistance = distance;
         best = i;
@@ -291,11 +357,11 @@
     });
     var lines = [String(years[idx]) + ' \u00b7 ' + chartLabel(entry)];
     if (band) {
-      lines.push('median ' + format(entry.data[entry.median][idx]) + ', 5\u201395 %: ' +
-        format(entry.data[entry.low][idx]) + ' \u2013 ' + format(entry.data[entry.high][idx]));
+      lines.push('median ' + format(entry.band.median[idx]) + ', 5\u201395 %: ' +
+        format(entry.band.low[idx]) + ' \u2013 ' + format(entry.band.high[idx]));
     }
     if (best >= 0 && (!band || bestDistance < 30)) {
-      var value = entry.data[best + 1][idx];
+      var value = entry.files[best][idx];
       lines.push(files[best].path + ': ' + format(value));
       u.over.appendChild(marker);
       marker.style.left = u.valToPos(years[idx], 'x') + 'px';
@@ -315,15 +381,19 @@
       ? 'Each file is a thin grey line; the median and the 5\u201395 % band are taken across the files in each year. ' +
         'Hover for values, drag to zoom in, double-click to zoom out.'
       : 'One line per file. Hover for values, drag to zoom in, double-click to zoom out; click a file in the legend to hide it.';
+    measureChartWidth();
     data.charts.forEach(makeChart);
   }
 
   onHide.push(function (i, hidden) {
-    report.charts.forEach(function (entry) { entry.plot.setSeries(i + 1, { show: !hidden }); });
+    report.charts.forEach(function (entry) {
+      if (band) entry.plot.redraw(false, false);
+      else entry.plot.setSeries(i + 1, { show: !hidden });
+    });
   });
   onBand.push(function (shown) {
     report.charts.forEach(function (entry) {
-      [entry.low, entry.high, entry.median].forEach(function (s) { entry.plot.setSeries(s, { show: shown }); });
+      [1, 2, 3].forEach(function (s) { entry.plot.setSeries(s, { show: shown }); });
     });
   });
 
@@ -335,7 +405,7 @@
   var slider = document.getElementById('year');
   var colourSelect = document.getElementById('colour');
   var mapYears = map ? map.years : [];
-  var populations = map ? map.population.years.map(function (text) { return decodeCodes(text, 2); }) : [];
+  var populations = map ? map.population.years.map(decodeCodes2) : [];
   var trackPoints = tracks ? tracks.files.map(function (xy) {
     return [decodeSeries(xy[0], tracks.x.min, tracks.x.max), decodeSeries(xy[1], tracks.y.min, tracks.y.max)];
   }) : [];
@@ -362,7 +432,7 @@
 
   function drawMap() {
     mapBox.textContent = '';
-    var width = Math.max(360, Math.min(mapBox.clientWidth || 900, 1160));
+    var width = Math.max(360, Math.min(mapWidth, 1160));
     var height = Math.round(Math.min(width * 0.72, 640));
     var margin = { left: 72, right: 16, top: 12, bottom: 46 };
     var plotWidth = width - margin.left - margin.right, plotHeight = height - margin.top - margin.bottom;
@@ -450,26 +520,22 @@
     svg.appendChild(patchGroup);
 
     // Every file's weighted-centre track, broken where a year has no centre,
-    // and its point in the year on the slider.
+    // and its point in the year on the slider: with the band, all files'
+    // grey tracks as one path and their points as another.
     var trackGroup = svgElement('g', { class: 'tracks' });
     var pointGroup = svgElement('g', { class: 'track-points' });
     var trackPaths = [], yearPoints = [];
-    trackPoints.forEach(function (xy, f) {
-      var d = '', pen = false;
-      for (var k = 0; k < years.length; k++) {
-        var x = xy[0][k], y = xy[1][k];
-        if (x === null || y === null) { pen = false; continue; }
-        d += (pen ? 'L' : 'M') + X(x).toFixed(1) + ' ' + Y(y).toFixed(1);
-        pen = true;
-      }
-      var path = svgElement('path', { class: 'track', d: d, stroke: band ? 'rgba(60,60,60,0.35)' : fileColour(f), 'stroke-width': band ? 0.8 : 1.8, 'data-file': f });
-      var point = svgElement('circle', { class: 'track-point', r: band ? 2 : 3.5, fill: band ? '#333' : fileColour(f), stroke: '#fff', 'stroke-width': 1, 'data-file': f });
-      if (report.hidden[f]) { path.style.display = 'none'; point.style.display = 'none'; }
-      trackPaths.push(path);
-      yearPoints.push(point);
-      trackGroup.appendChild(path);
-      pointGroup.appendChild(point);
-    });
+    if (band) {
+      trackPaths.push(svgElement('path', { class: 'track', stroke: 'rgba(40,40,40,' + Math.min(0.6, 2 * greyAlpha).toFixed(3) + ')', 'stroke-width': 0.8 }));
+      yearPoints.push(svgElement('path', { class: 'track-point', fill: 'rgba(20,20,20,' + Math.min(0.8, 3 * greyAlpha).toFixed(3) + ')' }));
+    } else {
+      trackPoints.forEach(function (xy, f) {
+        trackPaths.push(svgElement('path', { class: 'track', d: trackPath(f, X, Y), stroke: fileColour(f), 'stroke-width': 1.8, 'data-file': f }));
+        yearPoints.push(svgElement('circle', { class: 'track-point', r: 3.5, fill: fileColour(f), stroke: '#fff', 'stroke-width': 1, 'data-file': f }));
+      });
+    }
+    trackPaths.forEach(function (path) { trackGroup.appendChild(path); });
+    yearPoints.forEach(function (point) { pointGroup.appendChild(point); });
     svg.appendChild(trackGroup);
     if (trackPoints.length === 1) labelTrackEnds(svg, trackPoints[0], X, Y);
     svg.appendChild(pointGroup);
@@ -484,13 +550,37 @@
 
     drawn = { svg: svg, circles: circles, trackPaths: trackPaths, yearPoints: yearPoints, firstHull: firstHull, lastHull: lastHull, yearHull: yearHull, hullPath: hullPath, X: X, Y: Y };
     report.map = drawn;
+    drawTracks();
     drawYear();
+  }
+
+  // The path of file f's track, broken where a year has no centre.
+  function trackPath(f, X, Y) {
+    var d = '', pen = false, xy = trackPoints[f];
+    for (var k = 0; k < years.length; k++) {
+      var x = xy[0][k], y = xy[1][k];
+      if (isNaN(x) || isNaN(y)) { pen = false; continue; }
+      d += (pen ? 'L' : 'M') + X(x).toFixed(1) + ' ' + Y(y).toFixed(1);
+      pen = true;
+    }
+    return d;
+  }
+
+  // Shows the tracks of the files that are not hidden.
+  function drawTracks() {
+    if (band) {
+      drawn.trackPaths[0].setAttribute('d', trackPoints.map(function (xy, f) {
+        return report.hidden[f] ? '' : trackPath(f, drawn.X, drawn.Y);
+      }).join(''));
+    } else {
+      drawn.trackPaths.forEach(function (path, f) { path.style.display = report.hidden[f] ? 'none' : ''; });
+    }
   }
 
   // The first and the last year of a track beside its ends.
   function labelTrackEnds(svg, xy, X, Y) {
     var ends = [];
-    for (var k = 0; k < years.length; k++) if (xy[0][k] !== null && xy[1][k] !== null) ends.push(k);
+    for (var k = 0; k < years.length; k++) if (!isNaN(xy[0][k]) && !isNaN(xy[1][k])) ends.push(k);
     if (!ends.length) return;
     var first = ends[0], last = ends[ends.length - 1];
     (first === last ? [first] : [first, last]).forEach(function (k, n) {
@@ -547,16 +637,22 @@
     }
     var year = mapYears.length ? mapYears[k] : years[k];
     var position = years.indexOf(year);
-    drawn.yearPoints.forEach(function (point, f) {
-      var x = position < 0 ? null : trackPoints[f][0][position], y = position < 0 ? null : trackPoints[f][1][position];
-      if (x === null || y === null || report.hidden[f]) {
-        point.style.display = 'none';
+    var dots = '';
+    trackPoints.forEach(function (xy, f) {
+      var x = position < 0 ? NaN : xy[0][position], y = position < 0 ? NaN : xy[1][position];
+      var shown = !isNaN(x) && !isNaN(y) && !report.hidden[f];
+      if (band) {
+        // A dot of radius 2 as a path: two half circles.
+        if (shown) dots += 'M' + (drawn.X(x) - 2).toFixed(1) + ' ' + drawn.Y(y).toFixed(1) + 'a2 2 0 1 0 4 0a2 2 0 1 0 -4 0';
         return;
       }
-      point.style.display = '';
+      var point = drawn.yearPoints[f];
+      point.style.display = shown ? '' : 'none';
+      if (!shown) return;
       point.setAttribute('cx', drawn.X(x).toFixed(1));
       point.setAttribute('cy', drawn.Y(y).toFixed(1));
     });
+    if (band && drawn.yearPoints.length) drawn.yearPoints[0].setAttribute('d', dots);
     if (!mapYears.length && years.length) document.getElementById('year-label').textContent = String(year);
     drawMapLegend(byPopulation);
   }
@@ -644,7 +740,7 @@
     });
     onHide.push(function (f, hidden) {
       if (!drawn) return;
-      drawn.trackPaths[f].style.display = hidden ? 'none' : '';
+      drawTracks();
       drawYear();
     });
     drawMap();
@@ -701,9 +797,9 @@
     var note = document.getElementById('table-note');
     var rows = files.reduce(function (sum, file) { return sum + (file.first === null ? 0 : file.last - file.first + 1); }, 0);
     note.textContent = data.table.exact
-      ? 'The year table of ' + (files.length === 1 ? 'the file' : 'the ' + files.length + ' files') + ', ' + rows +
+      ? 'The year table of ' + (files.length === 1 ? 'the file' : 'the ' + format(files.length) + ' files') + ', ' + format(rows) +
         ' rows of ' + data.table.columns.length + ' columns, as quorvane-analyze writes it.'
-      : 'The year table of the ' + files.length + ' files is too large to keep in the page (' + rows +
+      : 'The year table of the ' + format(files.length) + ' files is too large to keep in the page (' + format(rows) +
         ' rows): the download holds, for every year and column, the 5th percentile, the median and the 95th ' +
         'percentile across the files (6 significant digits). quorvane-analyze writes the whole table.';
     document.getElementById('download').addEventListener('click', function () {
@@ -722,11 +818,15 @@
   window.addEventListener('resize', function () {
     clearTimeout(resizeTimer);
     resizeTimer = setTimeout(function () {
-      report.charts.forEach(function (entry) { entry.plot.setSize({ width: chartWidth(), height: 260 }); });
+      chartsWidth = chartsBox.clientWidth || chartsWidth;
+      mapWidth = mapBox.clientWidth || mapWidth;
+      measureChartWidth();
+      report.charts.forEach(function (entry) { entry.plot.setSize({ width: chartWidth, height: 260 }); });
       if (drawn) drawMap();
     }, 150);
   });
 
+  report.startedAt = started;
   report.drawMilliseconds = performance.now() - started;
   report.ready = true;
 })();

@@ -77,7 +77,7 @@ function run(args) {
 
 // ---- The pages
 
-let context;
+let context, profile;
 const pages = {};
 
 function writeMp(file, names, years) {
@@ -118,7 +118,7 @@ before(async () => {
   pages.hostile = { html: path.join(out, 'hostile.html'), path: hostileFile,
     csv: parseCsv(run(['--html', path.join(out, 'hostile.html'), '--edge', '0.5:y:high', '2001', hostileFile])) };
 
-  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'quorvane-chromium-'));
+  profile = fs.mkdtempSync(path.join(os.tmpdir(), 'quorvane-chromium-'));
   context = await chromium.launchPersistentContext(profile, {
     executablePath: chromiumPath,
     headless: true,
@@ -131,6 +131,7 @@ before(async () => {
 
 after(async () => {
   if (context) await context.close();
+  if (profile) fs.rmSync(profile, { recursive: true, force: true });
 });
 
 // Opens the page and watches it: console errors, page errors, requests
@@ -160,17 +161,19 @@ function assertQuiet(seen) {
 // 18-bit resolution of each chart's range.
 async function assertChartsMatch(page, rows, filesInOrder) {
   const charts = await page.evaluate(() => window.quorvaneReport.charts.map((entry) => ({
-    column: entry.column, data: entry.data.map((series) => Array.from(series)) })));
+    column: entry.column, years: entry.plot.data[0],
+    // NaN, where a file has no value, as null
+    files: entry.files.map((values) => Array.from(values, (v) => (isNaN(v) ? null : v))),
+    band: entry.band && Object.fromEntries(Object.entries(entry.band).map(([name, values]) => [name, Array.from(values)])) })));
   const spec = await page.evaluate(() => window.quorvaneReport.data.charts.map((c) => ({ column: c.column, min: c.min, max: c.max })));
   assert.equal(charts.length, 4);
   charts.forEach((chart, c) => {
     const tolerance = (spec[c].max - spec[c].min) / 262142 + 1e-9 * Math.abs(spec[c].max);
-    const years = chart.data[0];
     filesInOrder.forEach((file, f) => {
-      years.forEach((year, k) => {
+      chart.years.forEach((year, k) => {
         const row = rows.find((r) => r.file === file && Number(r.year) === year);
         const expected = row ? number(row[chart.column]) : null;
-        const got = chart.data[f + 1][k];
+        const got = chart.files[f][k];
         if (expected === null || !isFinite(expected)) assert.equal(got, null, `${chart.column} ${file} ${year}`);
         else assert.ok(Math.abs(got - expected) <= tolerance, `${chart.column} ${file} ${year}: ${got} vs ${expected}`);
       });
@@ -282,32 +285,44 @@ test('20 files: median and band across files, grey lines, legend, map', async ()
   assert.equal(await page.locator('#files tbody tr').count(), 20);
 
   const { charts, spec } = await assertChartsMatch(page, rows, files);
-  // The last three series: 5th percentile, 95th percentile and median.
   charts.forEach((chart, c) => {
     const tolerance = (spec[c].max - spec[c].min) / 262142 + 1e-9 * Math.abs(spec[c].max);
-    chart.data[0].forEach((year, k) => {
+    chart.years.forEach((year, k) => {
       const values = rows.filter((row) => Number(row.year) === year).map((row) => number(row[chart.column]))
         .filter((v) => v !== null && isFinite(v)).sort((a, b) => a - b);
-      [[21, 0.05], [22, 0.95], [23, 0.5]].forEach(([series, p]) => {
-        assert.ok(Math.abs(chart.data[series][k] - quantile(values, p)) <= tolerance, `${chart.column} ${year} p${p}`);
+      [['low', 0.05], ['median', 0.5], ['high', 0.95]].forEach(([name, p]) => {
+        assert.ok(Math.abs(chart.band[name][k] - quantile(values, p)) <= tolerance, `${chart.column} ${year} ${name}`);
       });
     });
   });
-  assert.deepEqual(await page.evaluate(() => window.quorvaneReport.charts.map((entry) => entry.plot.series.length)), [24, 24, 24, 24]);
+  // The band and the median are series of the charts; the files' grey lines
+  // are drawn under them.
+  assert.deepEqual(await page.evaluate(() => window.quorvaneReport.charts.map((entry) => entry.plot.series.map((s) => s.label))),
+    Array(4).fill(['year', '5 %', '95 %', 'median']));
 
   // Hovering names the nearest file and gives the median and the band.
   const hoverLines = await hover(page, '#charts .u-over');
   assert.ok(hoverLines.some((line) => line.startsWith('median ')), hoverLines.join(' | '));
 
+  // The legend hides a file's grey line from the charts and its track from the map.
+  const pixels = () => page.evaluate(() => {
+    const canvas = document.querySelector('#charts canvas');
+    const rgba = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    let painted = 0;
+    for (let i = 3; i < rgba.length; i += 4) if (rgba[i] > 0) painted++;
+    return painted;
+  });
+  const tracks = () => page.evaluate(() => document.querySelector('#map path.track').getAttribute('d').split('M').length - 1);
+  const before = [await pixels(), await tracks()];
   await page.click('#legend button[data-file="3"]');
-  assert.deepEqual(await page.evaluate(() => window.quorvaneReport.charts.map((entry) => entry.plot.series[4].show)),
-    [false, false, false, false]);
   assert.equal(await page.getAttribute('#legend button[data-file="3"]', 'aria-pressed'), 'false');
+  assert.ok(await pixels() < before[0], 'the hidden line is not drawn');
+  assert.ok(await tracks() < before[1], 'the hidden track is not drawn');
 
-  // The map of the first file (300 patches), the track of every file; the
-  // slider redraws the occupancy and the home range.
+  // The map of the first file (300 patches), the tracks of the files as one
+  // grey path; the slider redraws the occupancy and the home range.
   const last = await mapState(page);
-  assert.deepEqual([last.year, last.patches, last.tracks, last.hulls], ['2040', 300, 20, 3]);
+  assert.deepEqual([last.year, last.patches, last.tracks, last.hulls], ['2040', 300, 1, 3]);
   const firstRows = rows.filter((row) => row.file === files[0]);
   assert.equal(last.occupied, Number(firstRows[39].occupied));
   await page.locator('#year').fill('0');
