@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "analysis/TCentroidTools.h"
+#include "model/TPoint.h"
 #include "app/detail/HtmlPage.h"
 #include "app/detail/JsonText.h"
 #include "geometry/TPointTools.h"
@@ -353,12 +354,16 @@ THtmlReport::Map THtmlReport::MakeMap(TPatches* patches, const std::string& path
     if (!years.empty() && map.years.back() != years.back()) map.years.push_back(years.back());
 
     map.populations.assign(map.years.size(), std::vector<double>(count, kNaN));
+    // Each patch's location as a point for the hulls, and which patch a
+    // location (of the first patch there) is.
+    std::vector<std::unique_ptr<TPoint>> locations;
     std::map<std::pair<double, double>, std::size_t> indexOf;
     std::size_t index = 0;
     patches->ForEachPatch([&](const TPatch* patch) {
         map.names.push_back(patch->GetName());
         map.x.push_back(patch->GetX() * scale);
         map.y.push_back(patch->GetY() * scale);
+        locations.push_back(std::make_unique<TPoint>(patch->GetX(), patch->GetY()));
         if (std::isfinite(patch->GetX()) && std::isfinite(patch->GetY()))
             indexOf.emplace(std::pair{patch->GetX(), patch->GetY()}, index);
         std::size_t occupied = 0;
@@ -373,15 +378,20 @@ THtmlReport::Map THtmlReport::MakeMap(TPatches* patches, const std::string& path
         ++index;
     });
 
-    for (const std::int32_t year : map.years) {
-        std::vector<std::unique_ptr<TPoint>> owned;
-        std::vector<TPoint*> points = TCentroidTools::GetNonzeroPoints(patches, year);
-        for (TPoint* point : points) owned.emplace_back(point);
+    // The home ranges: the hulls of the patches occupied (population above
+    // 0) in each year, as GetMCPArea measures them.
+    std::vector<TPoint*> occupied;
+    std::vector<std::unique_ptr<TPoint>> corners;
+    for (const std::vector<double>& populations : map.populations) {
+        occupied.clear();
+        for (std::size_t i = 0; i < count; ++i)
+            if (populations[i] > 0.0) occupied.push_back(locations[i].get());
+        // Room for every corner first, so that taking them over cannot throw.
+        corners.clear();
+        corners.reserve(occupied.size());
+        for (TPoint* corner : TPointTools::FindConvexHull(occupied)) corners.emplace_back(corner);
         std::vector<std::size_t>& hull = map.hulls.emplace_back();
-        for (TPoint* corner : TPointTools::FindConvexHull(points)) {
-            const std::unique_ptr<TPoint> owner(corner);
-            hull.push_back(indexOf.at({corner->X(), corner->Y()}));
-        }
+        for (const std::unique_ptr<TPoint>& corner : corners) hull.push_back(indexOf.at({corner->X(), corner->Y()}));
     }
     return map;
 }

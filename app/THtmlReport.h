@@ -40,7 +40,7 @@ public:
     // At most this many values of per-year map data (patches times years);
     // a longer record is shown at every k-th year, the first and the last
     // year always among them.
-    static constexpr std::size_t kMapValues = 1000000;
+    static constexpr std::size_t kMapValues = 500000;
     // At most this many values of the year tables (years times columns over
     // all files) are embedded exactly for the CSV download.
     static constexpr std::size_t kTableValues = 150000;

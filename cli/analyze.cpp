@@ -70,13 +70,41 @@ Exit status: 0 done; 1 a bad option or value (one line on standard error);
 cause; the other files are still analysed) or a table that cannot be
 written.)";
 
+// A year table in two blocks of memory: its names, each ending in '\n', and
+// its years followed by each column's values.
+struct PackedTable {
+    std::string names;
+    std::vector<double> values;
+
+    explicit PackedTable(const TYearTable::Table& table) : values(table.years.begin(), table.years.end()) {
+        for (const std::string& name : table.names) names += name + '\n';
+        for (const std::vector<double>& column : table.columns) values.insert(values.end(), column.begin(), column.end());
+    }
+
+    TYearTable::Table Unpack() const {
+        TYearTable::Table table;
+        for (std::size_t start = 0, end; (end = names.find('\n', start)) != std::string::npos; start = end + 1)
+            table.names.push_back(names.substr(start, end - start));
+        const std::size_t years = values.size() / (table.names.size() + 1);
+        for (std::size_t i = 0; i < years; ++i) table.years.push_back(static_cast<std::int32_t>(values[i]));
+        for (std::size_t c = 1; c <= table.names.size(); ++c)
+            table.columns.emplace_back(values.begin() + c * years, values.begin() + (c + 1) * years);
+        return table;
+    }
+};
+
 // What one file gave: its header and rows, or the message of its failure;
-// for the HTML report also its table and, for the map, its patches.
+// for the HTML report also its table and, for the first file, its map.
+// The report keeps every file's table to the end: the analysing thread hands
+// it over packed, and the calling thread unpacks it, so that the analysing
+// threads' memory is not broken up by a table's many small blocks left
+// behind among the next files' (which slowed a thousand files down by a
+// tenth).
 struct FileOutcome {
     std::string header;
     std::string rows;
     std::string error;
-    TYearTable::Table table;
+    std::optional<PackedTable> table;
     std::optional<THtmlReport::Map> map;
 };
 
@@ -101,7 +129,7 @@ void AnalyseFile(const std::string& path, std::int32_t startYear, unsigned threa
         const std::unique_ptr<TPatches> patches = TResultsLoader::Load(path, startYear, threads);
         // A thread to spare measures the home ranges meanwhile.
         options.homeRangeThread = threads > 1;
-        TYearTable::Table table = TYearTable::Make(patches.get(), options);
+        const TYearTable::Table table = TYearTable::Make(patches.get(), options);
         if (!svgPath.empty()) {
             std::ofstream svg(svgPath, std::ios::binary);
             svg << TSvgMap::Make(patches.get(), options.km);
@@ -111,7 +139,7 @@ void AnalyseFile(const std::string& path, std::int32_t startYear, unsigned threa
         outcome.header = TCsvText::Header(table, delimiter);
         outcome.rows = TCsvText::Rows(path, table, delimiter);
         if (forReport == ForReport::TableAndMap) outcome.map = THtmlReport::MakeMap(patches.get(), path, options.km);
-        if (forReport != ForReport::Nothing) outcome.table = std::move(table);
+        if (forReport != ForReport::Nothing) outcome.table.emplace(table);
     } catch (const std::bad_alloc&) {
         outcome.error = name + ": out of memory";
     } catch (const std::runtime_error& e) {
@@ -329,7 +357,7 @@ int main(int argc, char* argv[]) {
                 headerWritten = true;
                 std::cout << outcome.rows;
                 CheckWritten();
-                if (!htmlPath.empty()) report.files.push_back({files[i], std::move(outcome.table)});
+                if (outcome.table) report.files.push_back({files[i], outcome.table->Unpack()});
                 if (outcome.map) report.map = std::move(outcome.map);
             },
             [&] { progress.Update(filesDone, bytesDone); }, std::chrono::milliseconds(200));

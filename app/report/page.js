@@ -136,6 +136,7 @@
     parts.push(files.length === 1 ? '1 file' : format(files.length) + ' files');
     if (years.length) parts.push('years ' + years[0] + '\u2013' + years[years.length - 1]);
     document.getElementById('meta').textContent = parts.join(' \u00b7 ');
+    document.title = 'Quorvane report: ' + (files.length === 1 ? files[0].path : format(files.length) + ' files');
     var body = document.querySelector('#files tbody');
     files.forEach(function (file) {
       var row = document.createElement('tr');

@@ -207,7 +207,7 @@ TEST(HtmlReport, MapOfACollection) {
 }
 
 TEST(HtmlReport, MapOfALongRecordShowsEveryKthYearWithTheLast) {
-    // 10 patches of 100,010 years: more than kMapValues values.
+    // 10 patches of 50,010 years: more than kMapValues values.
     TPatches patches;
     const std::size_t years = THtmlReport::kMapValues / 10 + 10;
     const std::vector<double> values(years, 1.0);

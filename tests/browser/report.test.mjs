@@ -71,8 +71,8 @@ function quantile(sorted, p) {
   return sorted[below] + (rank - below) * (sorted[above] - sorted[below]);
 }
 
-function run(args) {
-  return execFileSync(analyze, args, { encoding: 'utf8', maxBuffer: 1 << 28 });
+function run(args, cwd) {
+  return execFileSync(analyze, args, { encoding: 'utf8', maxBuffer: 1 << 28, cwd });
 }
 
 // ---- The pages
@@ -100,8 +100,9 @@ before(async () => {
   fs.rmSync(out, { recursive: true, force: true });
   fs.mkdirSync(path.join(out, 'runs'), { recursive: true });
 
-  const example = path.join(source, 'examples', 'woodland.mp');
-  pages.example = { html: path.join(out, 'woodland.html'), csv: parseCsv(run(['--html', path.join(out, 'woodland.html'), '2001', example])) };
+  // As the README shows it: the page of docs/woodland-report.png.
+  pages.example = { html: path.join(out, 'woodland.html'),
+    csv: parseCsv(run(['--html', path.join(out, 'woodland.html'), '2001', 'examples/woodland.mp'], source)) };
 
   // 20 files of 300 patches and 40 years by bench/make_mp.py, in one process.
   const runs = Array.from({ length: 20 }, (_, i) => path.join(out, 'runs', `run${String(i + 1).padStart(2, '0')}.mp`));
@@ -350,6 +351,7 @@ test('hostile patch names and paths show as text', async () => {
   assert.equal(await page.locator('img').count(), 0);
   assert.equal(await page.locator('script').count(), 3);
   assert.equal(await page.textContent('#files tbody td.path'), pages.hostile.path);
+  assert.equal(await page.title(), 'Quorvane report: ' + pages.hostile.path);
   assert.deepEqual(await page.evaluate(() => Array.from(document.querySelectorAll('#settings li')).map((li) => li.textContent)),
     ['start year 2001', '--edge 0.5:y:high']);
   assert.equal(await page.textContent('#map-note .path'), pages.hostile.path);
