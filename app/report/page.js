@@ -627,7 +627,9 @@
         circle.setAttribute('stroke', occupied ? 'rgba(0,0,0,0.45)' : colour);
         circle.setAttribute('class', occupied ? 'patch occupied' : 'patch');
       });
+      // The year's home range, unless it is the first or the last year's.
       drawn.yearHull.setAttribute('points', drawn.hullPath(map.hulls[k]));
+      drawn.yearHull.style.display = k > 0 && k < mapYears.length - 1 ? '' : 'none';
       document.getElementById('year-label').textContent = String(mapYears[k]);
     } else if (map) {
       drawn.circles.forEach(function (circle) {
