@@ -78,6 +78,7 @@ struct PackedTable {
 
     explicit PackedTable(const TYearTable::Table& table) : values(table.years.begin(), table.years.end()) {
         for (const std::string& name : table.names) names += name + '\n';
+        values.reserve(table.years.size() * (table.columns.size() + 1));
         for (const std::vector<double>& column : table.columns) values.insert(values.end(), column.begin(), column.end());
     }
 
