@@ -37,6 +37,10 @@
 #include "model/TPatches.h"
 #include "mpfile/TResultsLoader.h"
 
+#if defined(_WIN32)
+#include "cli/TWindowsCommand.h"
+#endif
+
 namespace {
 
 constexpr const char* kProgram = "quorvane-analyze";
@@ -91,7 +95,7 @@ void AnalyseFile(const std::string& path, std::int32_t startYear, unsigned threa
         options.homeRangeThread = threads > 1;
         const TYearTable::Table table = TYearTable::Make(patches.get(), options);
         if (!svgPath.empty()) {
-            std::ofstream svg(svgPath, std::ios::binary);
+            std::ofstream svg(std::filesystem::u8path(svgPath), std::ios::binary);
             svg << TSvgMap::Make(patches.get(), options.km);
             svg.close();
             if (!svg) throw std::invalid_argument("cannot write the map " + svgPath + ": " + std::strerror(errno));
@@ -118,17 +122,19 @@ void CheckWritten() {
 
 std::uint64_t SizeOf(const std::string& path) {
     std::error_code error;
-    const std::uintmax_t size = path == "-" ? 0 : std::filesystem::file_size(path, error);
+    const std::uintmax_t size = path == "-" ? 0 : std::filesystem::file_size(std::filesystem::u8path(path), error);
     return error ? 0 : static_cast<std::uint64_t>(size);
 }
 
-}  // namespace
-
-int main(int argc, char* argv[]) {
+// Runs the command on its arguments, the program's name first (in UTF-8 on
+// Windows, as they come elsewhere).
+int Run(int argc, char* argv[]) {
     CLI::App app(kDescription, kProgram);
     app.footer(kFooter);
     app.set_version_flag("--version", std::string(kProgram) + " " + QUORVANE_VERSION, "Print the version and exit");
     app.get_formatter()->column_width(28);
+    // The same options on every system: on Windows too, /x is a path.
+    app.allow_windows_style_options(false);
 
     std::int32_t startYear = 0;
     std::vector<std::string> files;
@@ -283,3 +289,22 @@ int main(int argc, char* argv[]) {
     }
     return failed ? 2 : 0;
 }
+
+}  // namespace
+
+#if defined(_WIN32)
+
+int wmain(int argc, wchar_t* argv[]) {
+    const TWindowsCommand command(argc, argv);
+    std::vector<std::string> args = command.Arguments();
+    std::vector<char*> pointers;
+    for (std::string& arg : args) pointers.push_back(arg.data());
+    pointers.push_back(nullptr);
+    return Run(argc, pointers.data());
+}
+
+#else
+
+int main(int argc, char* argv[]) { return Run(argc, argv); }
+
+#endif
