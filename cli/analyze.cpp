@@ -42,6 +42,10 @@
 #include "cli/TProgressLine.h"
 #include "model/TPatches.h"
 
+#if defined(_WIN32)
+#include "cli/TWindowsCommand.h"
+#endif
+
 namespace {
 
 constexpr const char* kProgram = "quorvane-analyze";
@@ -127,7 +131,7 @@ void AnalyseFile(const std::string& path, std::int32_t startYear, unsigned threa
                 mapOptions.km = options.km;
                 mapOptions.title = name;
                 const TSvgMap::Result map = TSvgMap::Draw(patches, mapOptions);  // before the file is opened
-                std::ofstream svg(svgPath, std::ios::binary);
+                std::ofstream svg(std::filesystem::u8path(svgPath), std::ios::binary);
                 svg << map.svg;
                 svg.close();
                 if (!svg) throw std::runtime_error("cannot write the map " + svgPath + ": " + std::strerror(errno));
@@ -154,7 +158,7 @@ void CheckWritten() {
 
 std::uint64_t SizeOf(const std::string& path) {
     std::error_code error;
-    const std::uintmax_t size = path == "-" ? 0 : std::filesystem::file_size(path, error);
+    const std::uintmax_t size = path == "-" ? 0 : std::filesystem::file_size(std::filesystem::u8path(path), error);
     return error ? 0 : static_cast<std::uint64_t>(size);
 }
 
@@ -183,16 +187,18 @@ std::string Today() {
 // Whether the two paths name one file: the same text, or one existing file.
 bool SameFile(const std::string& a, const std::string& b) {
     std::error_code error;
-    return a == b || std::filesystem::equivalent(a, b, error);
+    return a == b || std::filesystem::equivalent(std::filesystem::u8path(a), std::filesystem::u8path(b), error);
 }
 
-}  // namespace
-
-int main(int argc, char* argv[]) {
+// Runs the command on its arguments, the program's name first (in UTF-8 on
+// Windows, as they come elsewhere).
+int Run(int argc, char* argv[]) {
     CLI::App app(kDescription, kProgram);
     app.footer(kFooter);
     app.set_version_flag("--version", std::string(kProgram) + " " + QUORVANE_VERSION, "Print the version and exit");
     app.get_formatter()->column_width(28);
+    // The same options on every system: on Windows too, /x is a path.
+    app.allow_windows_style_options(false);
 
     // Values are taken as text and checked after parsing, with the
     // messages that the Python and R packages give for the same values.
@@ -385,3 +391,22 @@ int main(int argc, char* argv[]) {
     }
     return failed ? 2 : 0;
 }
+
+}  // namespace
+
+#if defined(_WIN32)
+
+int wmain(int argc, wchar_t* argv[]) {
+    const TWindowsCommand command(argc, argv);
+    std::vector<std::string> args = command.Arguments();
+    std::vector<char*> pointers;
+    for (std::string& arg : args) pointers.push_back(arg.data());
+    pointers.push_back(nullptr);
+    return Run(argc, pointers.data());
+}
+
+#else
+
+int main(int argc, char* argv[]) { return Run(argc, argv); }
+
+#endif

@@ -15,19 +15,13 @@
 #include <string_view>
 #include <vector>
 
-#if defined(_WIN32)
-#include <fcntl.h>
-#include <io.h>
-#ifndef NOMINMAX
-#define NOMINMAX  // std::numeric_limits<...>::min and max stay callable
-#endif
-#define WIN32_LEAN_AND_MEAN
-#include <windows.h>
-#endif
-
 #include "analysis/TOccupancyReport.h"
 #include "app/TFailure.h"
 #include "app/TOptionValue.h"
+
+#if defined(_WIN32)
+#include "cli/TWindowsCommand.h"
+#endif
 
 namespace {
 
@@ -120,57 +114,14 @@ int Run(const std::vector<std::string>& args) {
     return 0;
 }
 
-#if defined(_WIN32)
-
-// The UTF-8 form of UTF-16 text; an unpaired surrogate becomes U+FFFD.
-std::string ToUtf8(std::wstring_view text) {
-    if (text.empty()) return {};
-    const int size = static_cast<int>(text.size());
-    const int bytes = WideCharToMultiByte(CP_UTF8, 0, text.data(), size, nullptr, 0, nullptr, nullptr);
-    std::string utf8(static_cast<std::size_t>(bytes), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), size, utf8.data(), bytes, nullptr, nullptr);
-    return utf8;
-}
-
-// While it lives, a console that standard output or standard error writes
-// to shows the command's UTF-8 text (paths in messages) as UTF-8; the
-// console's own code page is given back at the end.
-class ConsoleInUtf8 {
-public:
-    ConsoleInUtf8() : previous(GetConsoleOutputCP()) {
-        DWORD mode = 0;
-        if (GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) || GetConsoleMode(GetStdHandle(STD_ERROR_HANDLE), &mode))
-            changed = SetConsoleOutputCP(CP_UTF8) != 0;
-    }
-    ~ConsoleInUtf8() {
-        if (changed) SetConsoleOutputCP(previous);
-    }
-    ConsoleInUtf8(const ConsoleInUtf8&) = delete;
-    ConsoleInUtf8& operator=(const ConsoleInUtf8&) = delete;
-
-private:
-    UINT previous;
-    bool changed = false;
-};
-
-#endif
-
 }  // namespace
 
 #if defined(_WIN32)
 
-// Windows hands over the arguments in UTF-16, so that every path arrives
-// whatever the code page; the library takes paths in UTF-8. The standard
-// streams carry bytes unchanged: the MP file as it is, and the report and
-// messages with the same line feeds as on every other system.
 int wmain(int argc, wchar_t* argv[]) {
-    _setmode(_fileno(stdin), _O_BINARY);
-    _setmode(_fileno(stdout), _O_BINARY);
-    _setmode(_fileno(stderr), _O_BINARY);
-    const ConsoleInUtf8 console;
-    std::vector<std::string> args;
-    for (int i = 1; i < argc; ++i) args.push_back(ToUtf8(argv[i]));
-    return Run(args);
+    const TWindowsCommand command(argc, argv);
+    const std::vector<std::string>& args = command.Arguments();
+    return Run(std::vector<std::string>(args.begin() + 1, args.end()));
 }
 
 #else

@@ -16,6 +16,9 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
+# zlib (Debian's libz-mingw-w64-dev) as its static library, not the import
+# library of its DLL.
+set(ZLIB_USE_STATIC_LIBS ON)
 
 # Tests and other programs of the build run under Wine, in a prefix of the
 # build's own.

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <limits>
 #include <sstream>
 #include <string>
@@ -264,18 +266,26 @@ TEST(Analyze, PercentageHomeRange) {
 }
 
 TEST(Analyze, DelimiterAndQuotedFields) {
+#if defined(_WIN32)
+    // Windows's file names hold no quotes: the name is quoted where it holds
+    // the delimiter.
+    const std::string odd = WriteTemp("odd,name;.mp", ReadFile(Grid()));
+    const std::string field = "\"" + odd + "\"", tabField = odd;
+#else
     const std::string odd = WriteTemp("odd,name \"q\";.mp", ReadFile(Grid()));
+    const std::string field = "\"" + TempPath("odd,name \"\"q\"\";.mp") + "\"", tabField = field;
+#endif
     struct Case {
         std::string delimiter;
         char character;
         std::string fileField;
     };
     const std::vector<Case> cases = {
-        {",", ',', "\"" + TempPath("odd,name \"\"q\"\";.mp") + "\""},
-        {";", ';', "\"" + TempPath("odd,name \"\"q\"\";.mp") + "\""},
-        {"tab", '\t', "\"" + TempPath("odd,name \"\"q\"\";.mp") + "\""},
+        {",", ',', field},
+        {";", ';', field},
+        {"tab", '\t', tabField},
         // A delimiter that numbers hold quotes those numbers.
-        {".", '.', "\"" + TempPath("odd,name \"\"q\"\";.mp") + "\""},
+        {".", '.', field},
     };
     for (const Case& c : cases) {
         const Outcome outcome = Analyze({"--delimiter", c.delimiter, "2000", odd});
@@ -335,6 +345,59 @@ TEST(Analyze, FilesThatHoldNoResults) {
     const Outcome piped = RunCommand(QUORVANE_ANALYZE_BINARY, {"2000", "-"}, TempPath(".csv"), Grid());
     EXPECT_EQ(piped.status, 0);
     EXPECT_EQ(CsvReader(piped.out, ',').Text("file", 0), "-");
+}
+
+namespace {
+
+// The table without its first column, the file's name.
+std::string WithoutFileColumn(const std::string& table) {
+    std::istringstream lines(table);
+    std::string rest;
+    for (std::string line; std::getline(lines, line);) rest += line.substr(line.find(',')) + '\n';
+    return rest;
+}
+
+}  // namespace
+
+// Input is read as the report command reads it: gzip-compressed from a path
+// and from standard input, and from paths beyond ASCII (given in UTF-8 here;
+// Windows hands them to the command in UTF-16), which the table, the map
+// and the messages take as they are.
+TEST(Analyze, CompressedInputAndPathsBeyondAscii) {
+    const Outcome plain = Analyze({"2000", Fixture("two_patches.mp")});
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    const std::string gz = Fixture("two_patches.mp.gz");
+#ifdef QUORVANE_TESTS_ZLIB
+    for (const Outcome& outcome :
+         {Analyze({"2000", gz}), RunCommand(QUORVANE_ANALYZE_BINARY, {"2000", "-"}, TempPath(".csv"), gz)}) {
+        EXPECT_EQ(WithoutFileColumn(outcome.out), WithoutFileColumn(plain.out));
+        EXPECT_EQ(outcome.err, "");
+        EXPECT_EQ(outcome.status, 0);
+    }
+#else
+    const Outcome outcome = Analyze({"2000", gz});
+    EXPECT_EQ(outcome.err, "quorvane-analyze: " + gz +
+                               ": gzip-compressed input: this build of quorvane has no zlib; decompress the file "
+                               "first\n");
+    EXPECT_EQ(outcome.status, 2);
+#endif
+
+    const std::string folder = TempPath("_Donn\xc3\xa9" "es");  // _Données
+    // πληθυσμός.mp and χάρτης.svg
+    const std::string file = folder + "/\xcf\x80\xce\xbb\xce\xb7\xce\xb8\xcf\x85\xcf\x83\xce\xbc\xcf\x8c\xcf\x82.mp";
+    const std::string map = folder + "/\xcf\x87\xce\xac\xcf\x81\xcf\x84\xce\xb7\xcf\x82.svg";
+    std::filesystem::create_directory(std::filesystem::u8path(folder));
+    std::ofstream(std::filesystem::u8path(file), std::ios::binary) << ReadFile(Fixture("two_patches.mp"));
+    const Outcome found = Analyze({"--svg", map, "2000", file});
+    EXPECT_EQ(found.err, "");
+    EXPECT_EQ(found.status, 0);
+    EXPECT_EQ(CsvReader(found.out, ',').Text("file", 0), file);
+    EXPECT_EQ(WithoutFileColumn(found.out), WithoutFileColumn(plain.out));
+    EXPECT_TRUE(std::filesystem::file_size(std::filesystem::u8path(map)) > 0);
+    const Outcome missing = Analyze({"2000", file + "x"});
+    EXPECT_EQ(missing.err, "quorvane-analyze: " + file + "x: cannot open: No such file or directory\n");
+    EXPECT_EQ(missing.status, 2);
+    std::filesystem::remove_all(std::filesystem::u8path(folder));
 }
 
 TEST(Analyze, BadOptionsGiveOneLineAndStatus1) {
