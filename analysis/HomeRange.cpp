@@ -14,6 +14,7 @@
 #include "analysis/detail/HomeRangeWork.h"
 #include "geometry/TPointTools.h"
 #include "geometry/detail/HullChain.h"
+#include "geometry/detail/PowerOfTwoScale.h"
 
 
 namespace {
@@ -125,9 +126,14 @@ double TCentroidTools::GetMCPPercentArea(TPatches* patches, std::int32_t year, d
     const PointsOwner ownPoints(&points);
     const std::unique_ptr<TPoint> centre(Means(patches, year));
     // Nearest first; the stable sort keeps name order between equal distances.
+    // The distances are measured on the points scaled by a power of two
+    // into [-1, 1]: they order the points as their own distances do, and
+    // stay finite however far out the points lie.
+    const int exponent = scale::LargestExponent(points);
+    TPoint scaledCentre = scale::Down(*centre, exponent);
     std::vector<std::pair<double, TPoint*>> byDistance;
     byDistance.reserve(points.size());
-    for (TPoint* point : points) byDistance.emplace_back(point->Distance(centre.get()), point);
+    for (TPoint* point : points) byDistance.emplace_back(scale::Down(*point, exponent).Distance(&scaledCentre), point);
     std::stable_sort(byDistance.begin(), byDistance.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<TPoint*> nearest;

@@ -130,9 +130,13 @@ public:
     // in the year (population > 0.0), in squared coordinate units. 0.0 when
     // the hull has fewer than three corners: no, one, or only collinear
     // occupied patches. The corners are those of the exact hull; the area is
-    // never NaN for locations up to 1e100 in magnitude and is within
-    // max(1e-9 relative, 8 h 2^-53 D^2) of the exact area, for h corners and
-    // D the diagonal of their bounding box.
+    // never NaN for finite locations and is within max(1e-9 relative,
+    // 8 h 2^-53 D^2) of the exact area, for h corners and D the diagonal of
+    // their bounding box. It is measured on the locations scaled by a power
+    // of two, so that it is finite wherever the exact area plus that bound
+    // is a finite double (for every location below 1e153 in magnitude), and
+    // locations scaled by 2^k give the area times 4^k, bit for bit, where
+    // both are normal doubles.
     static double GetMCPArea(TPatches* patches, std::int32_t year);
 
     // GetMCPArea for every year of MakeYearList, in its order; 0.0 for a
@@ -144,7 +148,10 @@ public:
     // nearest to the year's plain centre (Means), patches at equal distance
     // taken in name order; squared coordinate units. A percent of 100 or
     // more takes every occupied patch (as GetMCPArea), one of 0 or less (or
-    // NaN) none. 0.0 when the hull has fewer than three corners.
+    // NaN) none. 0.0 when the hull has fewer than three corners. Measured as
+    // GetMCPArea measures, with the same bounds; the distances are compared
+    // on the locations scaled by a power of two, so that they do not
+    // overflow.
     static double GetMCPPercentArea(TPatches* patches, std::int32_t year, double percent);
     // GetMCPPercentArea for every year of MakeYearList, in its order.
     static std::vector<double> GetMCPPercentAreas(TPatches* patches, double percent);

@@ -8,6 +8,7 @@
 
 #include "geometry/detail/ExactArithmetic.h"
 #include "geometry/detail/HullChain.h"
+#include "geometry/detail/PowerOfTwoScale.h"
 
 namespace {
 
@@ -124,23 +125,31 @@ double TPointTools::Heron(TPoint* p1, TPoint* p2, TPoint* p3) {
     return 0.25 * std::sqrt((f1 * f3) * (f2 * f4));
 }
 
-// The fan is measured in a frame centred on the rounded vertex mean: far
-// from the origin (map coordinates) the shift to that frame is exact, and
-// the rest of the mean, taken there, is not rounded to the spacing of the
-// map coordinates, which can exceed the width of a thin polygon.
+// The fan is measured on the vertices scaled by a power of two into [-1, 1],
+// where no side, product or sum overflows, nor underflows unless it is
+// negligible: the area is that of the vertices themselves, scaled exactly,
+// wherever neither leaves the normal range, and the one scaled back is
+// finite wherever the exact area plus its error is. It is measured
+// in a frame centred on the rounded vertex mean: far from the origin (map
+// coordinates) the shift to that frame is exact, and the rest of the mean,
+// taken there, is not rounded to the spacing of the map coordinates, which
+// can exceed the width of a thin polygon.
 double TPointTools::FindConvexPolygonArea(std::vector<TPoint*> points) {
     if (points.empty()) return 0.0;
-    const std::unique_ptr<TPoint> origin(FindCentroid(points));
-    std::vector<TPoint> shifted;
-    shifted.reserve(points.size());
-    for (TPoint* point : points) shifted.emplace_back(point->X() - origin->X(), point->Y() - origin->Y());
+    const int exponent = scale::LargestExponent(points);
+    std::vector<TPoint> scaled;
+    scaled.reserve(points.size());
+    for (TPoint* point : points) scaled.push_back(scale::Down(*point, exponent));
     std::vector<TPoint*> corners;
-    corners.reserve(shifted.size());
-    for (TPoint& point : shifted) corners.push_back(&point);
+    corners.reserve(scaled.size());
+    for (TPoint& point : scaled) corners.push_back(&point);
+    const std::unique_ptr<TPoint> origin(FindCentroid(corners));
+    for (TPoint* corner : corners) *corner = TPoint(corner->X() - origin->X(), corner->Y() - origin->Y());
     const std::unique_ptr<TPoint> centre(FindCentroid(corners));
     double total = 0.0;
     for (std::size_t i = 1; i < corners.size(); ++i) total = total + Heron(corners[i], corners[i - 1], centre.get());
-    return total + Heron(corners[0], corners.back(), centre.get());
+    total = total + Heron(corners[0], corners.back(), centre.get());
+    return std::ldexp(total, 2 * exponent);
 }
 
 // Exact corners in n log n: the points that cannot be corners are dropped,

@@ -33,9 +33,13 @@ public:
     // The area of the convex polygon whose vertices the list gives in
     // boundary order (either rotation), as the triangles between each side
     // and the mean of the vertices. 0.0 for an empty list or one vertex;
-    // never NaN for coordinates up to 1e100 in magnitude. For h vertices
-    // within a box of diagonal D it is within max(1e-9 relative,
-    // 8 h 2^-53 D^2) of the exact area.
+    // never NaN for finite coordinates. For h vertices within a box of
+    // diagonal D it is within max(1e-9 relative, 8 h 2^-53 D^2) of the exact
+    // area, and finite wherever the exact area plus that bound is a finite
+    // double (for every coordinate below 1e153 in magnitude): it is measured
+    // on the vertices scaled by a power of two into [-1, 1], so that
+    // vertices scaled by 2^k give the area times 4^k, bit for bit, where both
+    // are normal doubles.
     static double FindConvexPolygonArea(std::vector<TPoint*> points);
 
     // New copies of the corners of the convex hull of the points; the caller

@@ -11,8 +11,9 @@
 class TValueArena;
 
 namespace model_detail {
-// Memory of the arena, or of operator new when arena is null; defined with
-// the arena. AllocateValues throws std::bad_alloc.
+// What TValueAllocator needs of its arena, defined where the arena's class
+// is known: a new arena; memory of the arena, or of operator new when arena
+// is null (AllocateValues throws std::bad_alloc), and its release.
 std::shared_ptr<TValueArena> NewValueArena();
 void* AllocateValues(TValueArena* arena, std::size_t bytes);
 void ReleaseValues(TValueArena* arena, void* memory, std::size_t bytes) noexcept;

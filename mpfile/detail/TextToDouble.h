@@ -146,7 +146,7 @@ inline bool IsNonzeroReadingAhead(std::string_view text) {
 }
 
 // The number at the start of the text as atof converts it in the "C" locale,
-// which quorvane never changes: leading white space is skipped and the
+// whatever the locale of the process: leading white space is skipped and the
 // longest prefix that forms a number (decimal or hexadecimal, with optional
 // sign and exponent, "inf", "infinity", "nan") is converted; 0.0 when there
 // is none. The text need not be NUL-terminated; nothing past its end is read.

@@ -12,6 +12,7 @@
 #include "analysis/TCentroidTools.h"
 #include "model/TPatch.h"
 #include "model/TPatches.h"
+#include "tests/analysis/TestTracks.h"
 
 namespace {
 
@@ -117,5 +118,56 @@ TEST(HomeRange, GetMCPAreasMatchesEachYearsArea) {
                 << name << " " << year;
             EXPECT_FALSE(std::isnan(areas[static_cast<std::size_t>(year)])) << name << " " << year;
         }
+    }
+}
+
+// Far out and close in, where the sides of the fan, their products or the
+// distances to the centre overflow or underflow: the plain and the
+// percentage home range of four occupied patches at (+-s, +-s) around one
+// at the centre measure 4 s^2, and a landscape scaled by 2^k measures its
+// own areas times 4^k, bit for bit, whichever patches are nearest to the
+// centre.
+TEST(HomeRange, AreasAreFiniteAndScaleExactlyAtTheEndsOfTheRange) {
+    const auto square = [](double s) {
+        return MakePatches({{"a", -s, -s, {{1, 1}}},
+                            {"b", s, -s, {{1, 1}}},
+                            {"c", s, s, {{1, 1}}},
+                            {"d", -s, s, {{1, 1}}},
+                            {"e", 0, 0, {{1, 1}}}});
+    };
+    for (const double s : {1e77, 1e-150, 1e150}) {
+        const std::unique_ptr<TPatches> patches = square(s);
+        const double area = 4 * s * s;
+        EXPECT_NEAR(TCentroidTools::GetMCPArea(patches.get(), 1), area, 1e-12 * area) << s;
+        EXPECT_NEAR(TCentroidTools::GetMCPAreas(patches.get())[0], area, 1e-12 * area) << s;
+        EXPECT_NEAR(TCentroidTools::GetMCPPercentArea(patches.get(), 1, 100), area, 1e-12 * area) << s;
+    }
+
+    // Two landscapes, each nearest to its plain centre e, then c or d, ...,
+    // and farthest a: 80 % leaves a out, 60 % takes three. The thin one,
+    // 2^100 times as long as it is wide, keeps finite areas at scales where
+    // the squares of its distances overflow.
+    const double t = std::ldexp(1.0, 100);
+    const std::vector<PatchData> landscapes[] = {
+        {{"a", 0, 0, {{1, 5}}}, {"b", 4, 1, {{1, 1}}}, {"c", 3, 4, {{1, 0.5}}}, {"d", 1, 3, {{1, 2}}}, {"e", 2, 2, {{1, 7}}}},
+        {{"a", -4 * t, 0, {{1, 1}}}, {"b", 3 * t, 1, {{1, 1}}}, {"c", -t, 1, {{1, 1}}}, {"d", t, -2, {{1, 1}}}, {"e", 0, 0, {{1, 1}}}},
+    };
+    const std::pair<std::size_t, int> scalings[] = {{0, -510}, {0, -300}, {0, 300}, {0, 510}, {1, -300}, {1, 440}};
+    for (const auto& [landscape, k] : scalings) {
+        std::vector<PatchData> data = landscapes[landscape];
+        const std::unique_ptr<TPatches> unscaled = MakePatches(data);
+        for (PatchData& patch : data) {
+            patch.x = std::ldexp(patch.x, k);
+            patch.y = std::ldexp(patch.y, k);
+        }
+        const std::unique_ptr<TPatches> scaled = MakePatches(data);
+        EXPECT_EQ(TCentroidTools::GetMCPArea(scaled.get(), 1),
+                  std::ldexp(TCentroidTools::GetMCPArea(unscaled.get(), 1), 2 * k)) << landscape << " " << k;
+        EXPECT_EQ(TCentroidTools::GetMCPAreas(scaled.get())[0],
+                  std::ldexp(TCentroidTools::GetMCPAreas(unscaled.get())[0], 2 * k)) << landscape << " " << k;
+        for (const double percent : {80.0, 60.0})
+            EXPECT_EQ(TCentroidTools::GetMCPPercentArea(scaled.get(), 1, percent),
+                      std::ldexp(TCentroidTools::GetMCPPercentArea(unscaled.get(), 1, percent), 2 * k))
+                << landscape << " " << k << " " << percent;
     }
 }

@@ -2,16 +2,20 @@
 
 #include <unistd.h>
 
+#include <clocale>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <memory>
 #include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "analysis/TOccupancyReport.h"
 #include "mpfile/TMPParser.h"
 
 namespace {
@@ -393,6 +397,81 @@ TEST(LoadMP, PathFormTakesUtf8) {
 TEST(LoadMP, FailedStreamIsAnError) {
     std::ifstream never("/nonexistent/quorvane.mp");
     EXPECT_THROW(TMPParser::LoadMP(never, 2000), std::runtime_error);
+}
+
+// The numeric locale set to one that writes numbers with a decimal comma,
+// for the life of the object, and set back after it.
+class CommaDecimalLocale {
+public:
+    CommaDecimalLocale() : previous(std::setlocale(LC_NUMERIC, nullptr)) {
+        for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8", "de_DE", "German_Germany"})
+            if (std::setlocale(LC_NUMERIC, name) != nullptr && std::strcmp(std::localeconv()->decimal_point, ",") == 0)
+                return;
+        std::setlocale(LC_NUMERIC, previous.c_str());
+        previous.clear();
+    }
+    CommaDecimalLocale(const CommaDecimalLocale&) = delete;
+    CommaDecimalLocale& operator=(const CommaDecimalLocale&) = delete;
+    ~CommaDecimalLocale() {
+        if (!previous.empty()) std::setlocale(LC_NUMERIC, previous.c_str());
+    }
+
+    // Whether such a locale was found and set.
+    bool IsSet() const { return !previous.empty(); }
+
+private:
+    std::string previous;
+};
+
+// A process whose numeric locale writes a decimal comma (as a Python or R
+// session may set it) reads every number as the "C" locale does, in every
+// form that is not the common plain decimal: signs, more than seven digits,
+// exponents, hexadecimal, white space, infinity and NaN; and the report
+// counts the same patches.
+TEST(LoadMP, ReadsNumbersAsTheCLocaleDoesWhateverTheLocale) {
+    const std::string text =
+        "Numbers in their forms\n"
+        "1.5 km\n"
+        "A,-10.25,2.5e1,x.KCH\n"
+        "B,0x1.8p1,12345678.5\n"
+        "Migration\n"
+        "Pop. ALL\n" +
+        std::string(8, '\n') +
+        "Pop. 1\n-1.5\n12345678.5\n0.000000001\n2.5e1\n\t7.25\n0x1.8p1\n+.5\n-0\n"
+        "Pop. 2\n0\n0.0000000001\n0x0.8p0\n-0.000000000\n1e-400\nnan\n0x0p0\ninf\n";
+    const std::string reportInC = [&text] {
+        std::istringstream in(text);
+        TMPParser::LoadSummary summary;
+        return TOccupancyReport::Make(in, 2000, ",", summary);
+    }();
+    const CommaDecimalLocale locale;
+    if (!locale.IsSet()) GTEST_SKIP() << "no locale with a decimal comma can be set (localedef -i de_DE -f UTF-8 de_DE.UTF-8)";
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const std::vector<double> a = {-1.5, 12345678.5, 1e-9, 25.0, 7.25, 3.0, 0.5, -0.0};
+    const std::vector<double> b = {0.0, 1e-10, 0.5, -0.0, 0.0, nan, 0.0, inf};
+    for (const unsigned threads : kThreads) {
+        const std::unique_ptr<TPatches> patches = Load(text, 2000, threads);
+        EXPECT_EQ(patches->GetResolution(), 1.5);
+        const TPatch* patchA = patches->GetPatch("A");
+        const TPatch* patchB = patches->GetPatch("B");
+        EXPECT_EQ(patchA->GetX(), -10.25);
+        EXPECT_EQ(patchA->GetY(), 25.0);
+        EXPECT_EQ(patchB->GetX(), 3.0);
+        EXPECT_EQ(patchB->GetY(), 12345678.5);
+        for (std::int32_t k = 0; k < 8; ++k) {
+            EXPECT_EQ(patchA->GetYear(2000 + k), a[k]) << "A, year line " << k + 1;
+            EXPECT_EQ(std::signbit(patchA->GetYear(2000 + k)), std::signbit(a[k])) << "A, year line " << k + 1;
+            if (std::isnan(b[k])) {
+                EXPECT_TRUE(std::isnan(patchB->GetYear(2000 + k))) << "B, year line " << k + 1;
+            } else {
+                EXPECT_EQ(patchB->GetYear(2000 + k), b[k]) << "B, year line " << k + 1;
+            }
+        }
+    }
+    std::istringstream in(text);
+    TMPParser::LoadSummary summary;
+    EXPECT_EQ(TOccupancyReport::Make(in, 2000, ",", summary), reportInC);
 }
 
 }  // namespace

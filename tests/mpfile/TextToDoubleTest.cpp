@@ -1,5 +1,6 @@
-// TextToDouble must convert exactly as strtod does, bit for bit, whichever
-// path it takes inside.
+// TextToDouble must convert exactly as strtod does in the "C" locale, bit for
+// bit, whichever path it takes inside (but for NaN payloads and text without
+// a number, where C libraries differ).
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "mpfile/detail/TextToDouble.h"
@@ -23,6 +25,21 @@ std::uint64_t Bits(double value) {
     return bits;
 }
 
+// The bits of a double, of a NaN only its sign: C libraries differ in the
+// payloads they give (NaNPayloads has those of the GNU C library).
+std::uint64_t BitsOrNaN(double value) {
+    return std::isnan(value) ? (std::signbit(value) ? 1 : 0) : Bits(value);
+}
+
+// strtod of the text, in the "C" locale of the test; 0.0 when it converts
+// nothing, as the C standard has it (one C library gives -0.0 after a minus
+// sign).
+double Strtod(const std::string& text) {
+    char* end = nullptr;
+    const double value = std::strtod(text.c_str(), &end);
+    return end == text.c_str() ? 0.0 : value;
+}
+
 // Compares the conversion of every prefix of the text with strtod of a copy
 // of that prefix, so that the end of the text is respected too; the form
 // that reads ahead is given the prefix followed by digits, points and
@@ -30,11 +47,11 @@ std::uint64_t Bits(double value) {
 void ExpectAsStrtod(const std::string& text) {
     for (std::size_t length = 0; length <= text.size(); ++length) {
         const std::string prefix = text.substr(0, length);
-        const std::uint64_t expected = Bits(std::strtod(prefix.c_str(), nullptr));
-        EXPECT_EQ(Bits(TextToDouble(std::string_view(text.data(), length))), expected) << '"' << prefix << '"';
+        const std::uint64_t expected = BitsOrNaN(Strtod(prefix));
+        EXPECT_EQ(BitsOrNaN(TextToDouble(std::string_view(text.data(), length))), expected) << '"' << prefix << '"';
         for (const char* after : {"9.5 ", "9 ", ".5 ", "e5 ", "12345678.9e1"}) {
             const std::string followed = prefix + after + std::string(kTextToDoubleReadAhead, ' ');
-            EXPECT_EQ(Bits(TextToDoubleReadingAhead(std::string_view(followed.data(), length))), expected)
+            EXPECT_EQ(BitsOrNaN(TextToDoubleReadingAhead(std::string_view(followed.data(), length))), expected)
                 << '"' << prefix << "\" followed by \"" << after << '"';
         }
     }
@@ -57,6 +74,22 @@ TEST(TextToDouble, EdgeCasesAsStrtod) {
         "1" + std::string(400, '0') + "e-400", "0." + std::string(800, '0') + "1e800", std::string("12\0" "5", 4),
     };
     for (const std::string& text : cases) ExpectAsStrtod(text);
+}
+
+// NaN with a payload in parentheses, read as the GNU C library's strtod
+// reads it: the sequence as a whole number of base 0 in the bits below the
+// quiet bit, or no payload when it is not one.
+TEST(TextToDouble, NaNPayloads) {
+    const std::pair<const char*, std::uint64_t> cases[] = {
+        {"nan", 0x7ff8000000000000},          {"-nan", 0xfff8000000000000},
+        {"NaN(123)", 0x7ff800000000007b},     {"nan(0x1f)", 0x7ff800000000001f},
+        {"-nan(017)", 0xfff800000000000f},    {"nan()", 0x7ff8000000000000},
+        {"nan(12a)", 0x7ff8000000000000},     {"nan(019)", 0x7ff8000000000000},
+        {"nan(0x)", 0x7ff8000000000000},      {"nan(-1)", 0x7ff8000000000000},
+        {"nan(99999999999999999999)", 0x7fffffffffffffff},
+        {"nan(0x8000000000001)", 0x7ff8000000000001},
+    };
+    for (const auto& [text, bits] : cases) EXPECT_EQ(Bits(TextToDouble(text)), bits) << text;
 }
 
 TEST(TextToDouble, RandomTextAsStrtod) {
