@@ -1,5 +1,6 @@
 #include "mpfile/detail/TLineReader.h"
 
+#include <system_error>
 #include <utility>
 
 namespace {
@@ -88,6 +89,10 @@ void TLineReader::Fill() {
 void TLineReader::ReadAhead() {
     if (spare.bytes.size() < kCarry + kChunkSize + kPadding)
         spare.bytes.resize(kCarry + kChunkSize + kPadding);
-    reading = std::async(std::launch::async,
-                         [this] { spare.count = source.Read(spare.bytes.data() + kCarry, kChunkSize); });
+    try {
+        reading = std::async(std::launch::async,
+                             [this] { spare.count = source.Read(spare.bytes.data() + kCarry, kChunkSize); });
+    } catch (const std::system_error&) {
+        readAhead = false;  // no thread to spare: every chunk is read when needed
+    }
 }

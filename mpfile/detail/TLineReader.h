@@ -22,7 +22,7 @@
 // With readAhead, after the first chunk the next chunk is read (and
 // decompressed) by a helper thread while the caller works through the
 // current one; the helper has ended when the reader is destroyed, also after
-// an exception. Without it, every chunk is read by the caller when needed,
+// an exception. When the helper cannot start, the reader goes on without. Without it, every chunk is read by the caller when needed,
 // into one buffer. The stream must outlive the reader. Not for use from
 // several threads at once; ForEachLine may run on any thread.
 class TLineReader {
@@ -237,7 +237,7 @@ private:
     void ReadAhead();
 
     TByteSource source;
-    const bool readAhead;
+    bool readAhead;
     std::vector<char> buffer;
     std::size_t begin = 0;
     std::size_t end = 0;

@@ -87,6 +87,18 @@ double RealOf(py::handle value, const char* argument) {
     return py::cast<double>(py::reinterpret_steal<py::float_>(PyNumber_Float(value.ptr())));
 }
 
+// A percent from a number, checked; one that may have been meant as a share
+// warns with the library's note (quorvane.PercentWarning).
+double PercentOf(py::handle value, const char* argument) {
+    const double percent = TOptionValue::Percent(RealOf(value, argument));
+    const std::string note = TOptionValue::PercentNote(percent);
+    if (!note.empty()) {
+        const py::object category = py::module_::import("quorvane._errors").attr("PercentWarning");
+        if (PyErr_WarnEx(category.ptr(), note.c_str(), 2) != 0) throw py::error_already_set();
+    }
+    return percent;
+}
+
 // A text from a str; any other type is a TypeError.
 std::string TextOf(py::handle value, const char* argument) {
     if (!PyUnicode_Check(value.ptr()))
@@ -280,7 +292,7 @@ public:
     }
 
     py::dict McpAreas(py::handle percent, py::handle km) const {
-        const double value = TOptionValue::Percent(RealOf(percent, "percent"));
+        const double value = PercentOf(percent, "percent");
         const bool inKm = FlagOf(km, "km");
         return Run([&] { return TAnalyses::McpAreas(patches.get(), value, inKm); });
     }
@@ -316,7 +328,7 @@ TYearTable::Options TableOptions(py::handle km, py::handle clean, py::handle edg
     for (const std::string& text : TextsOf(smoothings, "smooth"))
         options.smoothings.push_back(TOptionValue::Smoothing(text));
     if (!shiftFrom.is_none()) options.shiftFrom = WholeOf(shiftFrom, TOptionValue::Whole::ShiftYear, "shift_from");
-    if (!mcpPercent.is_none()) options.mcpPercent = TOptionValue::Percent(RealOf(mcpPercent, "mcp_percent"));
+    if (!mcpPercent.is_none()) options.mcpPercent = PercentOf(mcpPercent, "mcp_percent");
     return options;
 }
 
