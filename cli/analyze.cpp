@@ -102,9 +102,10 @@ void WriteFile(const std::string& path, const std::string& text) {
 }
 
 // Analyses one file into its outcome on the threads given; never throws.
+// The bytes read from it are added to bytesRead as they are read.
 void AnalyseFile(const std::string& path, std::int32_t startYear, unsigned threads,
                  const TYearTable::Options& options, char delimiter, const std::string& svgPath,
-                 FileOutcome& outcome) {
+                 std::atomic<std::uint64_t>& bytesRead, FileOutcome& outcome) {
     const std::string& name = TFileRunner::NameOf(path);
     try {
         const TYearTable::Table table =
@@ -120,7 +121,8 @@ void AnalyseFile(const std::string& path, std::int32_t startYear, unsigned threa
                                    std::to_string(map.patchesLeftOut) +
                                    (map.patchesLeftOut == 1 ? " patch" : " patches") +
                                    " with a coordinate that is not finite";
-            });
+            },
+            &bytesRead);
         outcome.header = TCsvText::Header(table, delimiter);
         outcome.rows = TCsvText::Rows(path, table, delimiter);
     } catch (...) {
@@ -313,8 +315,14 @@ int main(int argc, char* argv[]) {
         totalBytes += sizes.back();
     }
     std::vector<FileOutcome> outcomes(files.size());
-    std::atomic<std::uint64_t> bytesDone{0};
+    // The bytes read from each file so far; once it is done, its size.
+    std::vector<std::atomic<std::uint64_t>> bytesRead(files.size());
     std::atomic<std::size_t> filesDone{0};
+    const auto bytesDone = [&bytesRead] {
+        std::uint64_t sum = 0;
+        for (const std::atomic<std::uint64_t>& bytes : bytesRead) sum += bytes.load(std::memory_order_relaxed);
+        return sum;
+    };
     bool failed = false;
     bool headerWritten = false;
     try {
@@ -322,8 +330,8 @@ int main(int argc, char* argv[]) {
         TFileRunner::Run(
             files.size(), jobs,
             [&](std::size_t i, unsigned threads) {
-                AnalyseFile(files[i], startYear, threads, options, separator, svgPath, outcomes[i]);
-                bytesDone += sizes[i];
+                AnalyseFile(files[i], startYear, threads, options, separator, svgPath, bytesRead[i], outcomes[i]);
+                if (sizes[i] > 0) bytesRead[i] = sizes[i];  // what the reading left unread, or all of a failed file
                 ++filesDone;
             },
             [&](std::size_t i) {
@@ -344,7 +352,7 @@ int main(int argc, char* argv[]) {
                 std::cout << outcome.rows;
                 CheckWritten();
             },
-            [&] { progress.Update(filesDone, bytesDone); }, std::chrono::milliseconds(200));
+            [&] { progress.Update(filesDone, bytesDone()); }, std::chrono::milliseconds(200));
         errno = 0;
         std::cout.flush();
         CheckWritten();

@@ -56,12 +56,19 @@ void TOrderedJobs::Run(std::size_t count, unsigned threads, const std::function<
             }
             return;
         }
+        // A tick is due tickEvery after the last, also while jobs end
+        // sooner than that one after the other.
+        auto lastTick = std::chrono::steady_clock::now();
         for (std::size_t job = 0; job < count; ++job) {
             for (;;) {
                 std::unique_lock<std::mutex> lock(mutex);
-                if (finished.wait_for(lock, tickEvery, [&] { return done[job] != 0; })) break;
+                const bool ended = finished.wait_until(lock, lastTick + tickEvery, [&] { return done[job] != 0; });
                 lock.unlock();
-                tick();
+                if (std::chrono::steady_clock::now() - lastTick >= tickEvery) {
+                    tick();
+                    lastTick = std::chrono::steady_clock::now();
+                }
+                if (ended) break;
             }
             deliver(job);
         }

@@ -17,8 +17,8 @@ constexpr std::size_t kCarry = std::size_t{1} << 16;
 
 // The chunk buffers are made full size only when a file needs more than the
 // first chunk, so that reading a small file stays cheap.
-TLineReader::TLineReader(std::istream& in, bool readAhead)
-    : source(in), readAhead(readAhead), buffer(kCarry + kFirstChunkSize + kPadding) {}
+TLineReader::TLineReader(std::istream& in, bool readAhead, std::atomic<std::uint64_t>* bytesRead)
+    : source(in, bytesRead), readAhead(readAhead), buffer(kCarry + kFirstChunkSize + kPadding) {}
 
 TLineReader::~TLineReader() {
     // Waits for the helper; an exception it left is of no interest now.

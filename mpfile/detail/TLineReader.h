@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -37,7 +38,9 @@ public:
         std::int64_t firstNumber = 0;
     };
 
-    explicit TLineReader(std::istream& in, bool readAhead = true);
+    // With bytesRead, the bytes read from the stream are added to it
+    // (TLoadOptions::bytesRead).
+    explicit TLineReader(std::istream& in, bool readAhead = true, std::atomic<std::uint64_t>* bytesRead = nullptr);
     TLineReader(const TLineReader&) = delete;
     TLineReader& operator=(const TLineReader&) = delete;
     ~TLineReader();

@@ -75,7 +75,7 @@ struct ConvertNonzero {
 
 TMPReader::TMPReader(std::istream& in, std::int32_t startYear, TLoadSummary& summary, TMPConsumer& consumer,
                      const TLoadOptions& options)
-    : lines(in, options.threads != 1),
+    : lines(in, options.threads != 1, options.bytesRead),
       helpers(options.threads != 1),
       startYear(startYear),
       summary(summary),
