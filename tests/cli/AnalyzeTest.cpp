@@ -510,9 +510,8 @@ TEST(Analyze, SvgMapOfTheFileLeavesOutPatchesItCannotPlace) {
 // The map is never written over an input, by whatever path it is named.
 TEST(Analyze, SvgMapRefusesToOverwriteAnInput) {
     const std::string input = WriteTemp(".input.mp", ReadFile(Grid()));
-    const std::string folder = input.substr(0, input.rfind('/') + 1);
-    const std::string name = input.substr(folder.size());
-    std::vector<std::string> others = {folder + "./" + name};
+    const std::filesystem::path inputPath(input);
+    std::vector<std::string> others = {(inputPath.parent_path() / "." / inputPath.filename()).string()};
     for (const bool hard : {false, true}) {
         const std::string link = TempPath(hard ? ".hard.mp" : ".soft.mp");
         std::error_code error;
