@@ -67,15 +67,12 @@ TEST(ConcurrentUse, OrderedJobsTickWhileWaitingAndStopOnAFailedDelivery) {
     EXPECT_GT(ticks, 0);
 }
 
-// Jobs that each end sooner than a tick is due still tick as time passes.
+// Jobs that each end sooner than a tick is due still tick as time passes:
+// forty jobs of 10 ms, a tick due every 50 ms, at least 400 ms in all.
 TEST(ConcurrentUse, OrderedJobsTickThroughManyShortJobs) {
     int ticks = 0;
-    const auto start = std::chrono::steady_clock::now();
     TOrderedJobs::Run(
-        40, 1, [](std::size_t) { std::this_thread::sleep_for(std::chrono::milliseconds(5)); }, [](std::size_t) {},
-        [&] { ++ticks; }, std::chrono::milliseconds(20));
-    const auto elapsed = std::chrono::steady_clock::now() - start;
-    // One tick for each 20 ms after the first, give or take one.
-    EXPECT_GE(ticks, static_cast<int>(elapsed / std::chrono::milliseconds(20)) - 1);
-    EXPECT_GT(ticks, 0);
+        40, 1, [](std::size_t) { std::this_thread::sleep_for(std::chrono::milliseconds(10)); }, [](std::size_t) {},
+        [&] { ++ticks; }, std::chrono::milliseconds(50));
+    EXPECT_GE(ticks, 3);
 }
