@@ -7,6 +7,7 @@
 #include <limits>
 #include <memory>
 #include <stdexcept>
+#include <system_error>
 #include <utility>
 
 #include "analysis/TCentroidTools.h"
@@ -156,16 +157,28 @@ TYearTable::Table TYearTable::Make(TPatches* source, const Options& options) {
                                                             std::int32_t last) {
         detail::AddValuesOf(patch, first, last, years, occupiedCounts, totals, plain, weighted, lowest, highest);
     };
+    // A thread that cannot start leaves its work to this one.
     detail::HomeRangeWork areas(patches);
     std::future<void> areasMeasured;
-    if (options.homeRangeThread)
-        areasMeasured = std::async(std::launch::async, [&areas, &addValues] { areas.Measure(addValues); });
-    const std::launch policy = options.homeRangeThread ? std::launch::async : std::launch::deferred;
+    if (options.homeRangeThread) {
+        try {
+            areasMeasured = std::async(std::launch::async, [&areas, &addValues] { areas.Measure(addValues); });
+        } catch (const std::system_error&) {
+        }
+    }
     std::future<std::vector<double>> percentAreas;
-    if (options.mcpPercent)
-        percentAreas = std::async(policy, [patches, percent = *options.mcpPercent] {
+    if (options.mcpPercent) {
+        const auto measure = [patches, percent = *options.mcpPercent] {
             return TCentroidTools::GetMCPPercentAreas(patches, percent);
-        });
+        };
+        if (options.homeRangeThread) {
+            try {
+                percentAreas = std::async(std::launch::async, measure);
+            } catch (const std::system_error&) {
+            }
+        }
+        if (!percentAreas.valid()) percentAreas = std::async(std::launch::deferred, measure);
+    }
     areas.Measure(addValues);
     if (areasMeasured.valid()) areasMeasured.get();
 

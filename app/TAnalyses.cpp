@@ -125,9 +125,13 @@ TYearTable::Table TAnalyses::YearTable(TPatches* patches, const TYearTable::Opti
 }
 
 TYearTable::Table TAnalyses::FileTable(const std::string& path, std::int32_t startYear, TYearTable::Options options,
-                                       unsigned threads, const std::function<void(TPatches*)>& withPatches) {
+                                       unsigned threads, const std::function<void(TPatches*)>& withPatches,
+                                       std::atomic<std::uint64_t>* bytesRead) {
     TYearTable::CheckOptions(options);
-    const std::unique_ptr<TPatches> patches = TResultsLoader::Load(TOptionValue::Path(path), startYear, threads);
+    TLoadOptions load;
+    load.threads = threads;
+    load.bytesRead = bytesRead;
+    const std::unique_ptr<TPatches> patches = TResultsLoader::Load(TOptionValue::Path(path), startYear, load);
     // A thread to spare measures the home ranges meanwhile.
     options.homeRangeThread = threads > 1;
     TYearTable::Table table = TYearTable::Make(patches.get(), options);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -53,8 +54,10 @@ public:
     // The year table of the MP file at the path ("-": standard input),
     // loaded as the commands load it and analysed on that many threads (at
     // least 1). withPatches, when given, is called with the loaded
-    // collection after the table is made. Throws TMPFileError for a file
+    // collection after the table is made; bytesRead, when given, counts the
+    // bytes as they are read (TLoadOptions). Throws TMPFileError for a file
     // that cannot be read or is damaged.
     static TYearTable::Table FileTable(const std::string& path, std::int32_t startYear, TYearTable::Options options,
-                                       unsigned threads, const std::function<void(TPatches*)>& withPatches = {});
+                                       unsigned threads, const std::function<void(TPatches*)>& withPatches = {},
+                                       std::atomic<std::uint64_t>* bytesRead = nullptr);
 };

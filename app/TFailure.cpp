@@ -3,15 +3,20 @@
 #include <cstring>
 #include <new>
 #include <stdexcept>
+#include <system_error>
 
+#include "model/detail/TMessageText.h"
 #include "mpfile/TMPFileError.h"
 
 namespace {
 
-// The failure described by the exception, before the file is named.
-TFailure Describe(std::exception_ptr thrown, bool& namesFile) {
+// The failure described by the exception, before the file is named;
+// namesFile: whether the message names the file already; notTheFiles:
+// whether the failure is no fault of the file that the work was on.
+TFailure Describe(std::exception_ptr thrown, bool& namesFile, bool& notTheFiles) {
     TFailure failure;
     namesFile = false;
+    notTheFiles = false;
     try {
         std::rethrow_exception(thrown);
     } catch (const TMPFileError& e) {
@@ -27,6 +32,12 @@ TFailure Describe(std::exception_ptr thrown, bool& namesFile) {
     } catch (const std::invalid_argument& e) {
         failure.kind = TFailure::Kind::RefusedValue;
         failure.message = e.what();
+    } catch (const std::system_error& e) {
+        // No fault of a file: a thread that could not start, mostly.
+        failure.message = e.code() == std::errc::resource_unavailable_try_again
+                              ? std::string("the program ran out of resources: cannot start a thread (") + e.what() + ")"
+                              : std::string("system error: ") + e.what();
+        notTheFiles = true;
     } catch (const std::exception& e) {
         failure.message = e.what();
     } catch (const char* text) {
@@ -47,9 +58,10 @@ TFailure Describe(std::exception_ptr thrown, bool& namesFile) {
 TFailure TFailure::Of(std::exception_ptr thrown, const std::string& file) noexcept {
     try {
         bool namesFile = false;
-        TFailure failure = Describe(thrown, namesFile);
+        bool notTheFiles = false;
+        TFailure failure = Describe(thrown, namesFile, notTheFiles);
         if (!file.empty() && !namesFile) {
-            failure.message = file + ": " + failure.message;
+            failure.message = TMessageText::Escaped(file) + (notTheFiles ? ": not analysed: " : ": ") + failure.message;
             failure.path = file;
         }
         return failure;

@@ -28,9 +28,13 @@ struct TFailure {
     int systemError = 0;       // the errno value of a failed open or read, or 0
 
     // The failure that the exception describes (TMPFileError, std::bad_alloc,
-    // std::invalid_argument, the model's constant texts, other exceptions).
-    // With file, the name of the file that the work was on: a message that
-    // does not name the file yet gets "FILE: " in front, and path is file.
+    // std::invalid_argument, std::system_error, the model's constant texts,
+    // other exceptions); a std::system_error (a thread that could not
+    // start) says that the program ran out of resources. With file, the
+    // name of the file that the work was on: a message that does not name
+    // the file yet gets "FILE: " in front ("FILE: not analysed: " for a
+    // failure that is no fault of the file, such as a std::system_error),
+    // FILE with its control characters escaped, and path is file.
     // Never throws: when memory runs out on the way, the failure is
     // OutOfMemory.
     static TFailure Of(std::exception_ptr thrown, const std::string& file = "") noexcept;

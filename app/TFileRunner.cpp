@@ -1,16 +1,43 @@
 #include "app/TFileRunner.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <stdexcept>
+#include <system_error>
 
 #include "app/TAnalyses.h"
 #include "app/TOptionValue.h"
 #include "app/detail/TOrderedJobs.h"
+#include "model/detail/TMessageText.h"
 
 void TFileRunner::CheckPaths(const std::vector<std::string>& paths) {
     for (const std::string& path : paths) TOptionValue::Path(path);
     if (std::count(paths.begin(), paths.end(), "-") > 1)
         throw std::invalid_argument("standard input (-) can be read once only");
+}
+
+void TFileRunner::CheckOutput(const std::string& output, const std::string& what,
+                              const std::vector<std::string>& inputs) {
+    const std::filesystem::path written = std::filesystem::u8path(output);
+    for (const std::string& input : inputs) {
+#if defined(_WIN32)
+        if (input == "-") continue;
+        const std::filesystem::path read = std::filesystem::u8path(input);
+#else
+        const std::filesystem::path read = input == "-" ? "/dev/stdin" : std::filesystem::u8path(input);
+#endif
+        std::error_code error;  // set when either file does not exist, and so cannot be the other
+        if ((input != "-" && input == output) || std::filesystem::equivalent(written, read, error))
+            throw std::invalid_argument(what + " " + TMessageText::Quoted(output) + " would overwrite the input " +
+                                        (input == "-" ? std::string("standard input") : TMessageText::Quoted(input)) +
+                                        "; give it another path");
+    }
+}
+
+const std::string& TFileRunner::NameOf(const std::string& path) noexcept {
+    // Fits a string's own buffer: made without allocating.
+    static const std::string standardInput = "standard input";
+    return path == "-" ? standardInput : path;
 }
 
 unsigned TFileRunner::ThreadsOfFile(std::size_t i, std::size_t count, unsigned jobs) {
@@ -41,7 +68,7 @@ std::vector<TFileRunner::Outcome> TFileRunner::YearTables(const std::vector<std:
                 outcomes[i].table = TAnalyses::FileTable(paths[i], startYear, options, threads);
             } catch (...) {
                 outcomes[i].failed = true;
-                outcomes[i].failure = TFailure::OfCurrent(paths[i] == "-" ? "standard input" : paths[i]);
+                outcomes[i].failure = TFailure::OfCurrent(NameOf(paths[i]));
             }
         },
         [](std::size_t) {}, tick, tickEvery);

@@ -24,6 +24,16 @@ public:
     // than once or a path holds a NUL byte.
     static void CheckPaths(const std::vector<std::string>& paths);
 
+    // Throws std::invalid_argument when the file that output names, what
+    // (such as "the map") is to be written to, is one of the inputs: the
+    // same path, or the same file through another path or a link (standard
+    // input too, where the system tells).
+    static void CheckOutput(const std::string& output, const std::string& what, const std::vector<std::string>& inputs);
+
+    // The name of the file at the path in messages: "standard input" for
+    // "-", else the path itself. Never throws.
+    static const std::string& NameOf(const std::string& path) noexcept;
+
     // The threads of file i of count files analysed on jobs threads.
     static unsigned ThreadsOfFile(std::size_t i, std::size_t count, unsigned jobs);
 

@@ -1,11 +1,8 @@
 #include "app/THtmlReport.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
+#include <sstream>
 #include <limits>
 #include <map>
 #include <memory>
@@ -16,6 +13,7 @@
 #include "model/TPoint.h"
 #include "app/detail/HtmlPage.h"
 #include "app/detail/JsonText.h"
+#include "app/detail/TWholeFile.h"
 #include "geometry/TPointTools.h"
 
 using app_detail::AppendCode;
@@ -467,34 +465,7 @@ void THtmlReport::Write(const Content& content, std::ostream& out) {
 }
 
 void THtmlReport::WriteFile(const Content& content, const std::string& path) {
-    const std::string partial = path + ".quorvane-partial";
-    const auto fail = [&](const std::string& cause) {
-        std::error_code ignored;
-        std::filesystem::remove(partial, ignored);
-        throw std::runtime_error("cannot write the report " + path + (cause.empty() ? "" : ": " + cause));
-    };
-    {
-        errno = 0;
-        std::ofstream file(partial, std::ios::binary | std::ios::trunc);
-        if (!file) fail(errno != 0 ? std::strerror(errno) : "");
-        try {
-            Write(content, file);
-        } catch (...) {
-            file.close();
-            std::error_code ignored;
-            std::filesystem::remove(partial, ignored);
-            throw;
-        }
-        errno = 0;
-        file.close();
-        if (!file) fail(errno != 0 ? std::strerror(errno) : "");
-    }
-    std::error_code error;
-    std::filesystem::rename(partial, path, error);
-    if (error && std::filesystem::exists(path)) {
-        // Where renaming does not replace a file (some Windows runtimes).
-        std::filesystem::remove(path, error);
-        if (!error) std::filesystem::rename(partial, path, error);
-    }
-    if (error) fail(error.message());
+    std::ostringstream page;
+    Write(content, page);
+    TWholeFile::Write(path, page.str(), "the report");
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "analysis/detail/OptionText.h"
+#include "model/detail/TMessageText.h"
 
 namespace {
 
@@ -106,6 +107,13 @@ double TOptionValue::Percent(double value) {
     return value;
 }
 
+std::string TOptionValue::PercentNote(double percent) {
+    if (!(percent > 0.0 && percent < 1.0)) return "";
+    const std::string shown = detail::ShownNumber(percent);
+    return "percent " + shown + " is taken as " + shown +
+           " % of the occupied patches, not as a share of them; give a percent such as 95";
+}
+
 TYearTable::Edge TOptionValue::Edge(const std::string& text) {
     const std::vector<std::string> parts = SplitColons(text);
     TYearTable::Edge edge;
@@ -148,7 +156,7 @@ TYearTable::Smoothing TOptionValue::Smoothing(const std::string& method, double 
 const std::string& TOptionValue::Path(const std::string& path) {
     const std::size_t nul = path.find('\0');
     if (nul != std::string::npos)
-        throw std::invalid_argument("path \"" + path.substr(0, nul) +
-                                    "\" is followed by a NUL byte, which no file name can hold");
+        throw std::invalid_argument("path " + TMessageText::Quoted(path.substr(0, nul)) +
+                                    " is followed by a NUL byte, which no file name can hold");
     return path;
 }

@@ -30,6 +30,10 @@ public:
     // is all of the text.
     static double Percent(const std::string& text);
     static double Percent(double value);
+    // The note that every front end gives for a percent that may have been
+    // meant as a share (above 0 and below 1, such as 0.95 for 95 %); empty
+    // for any other value. Never refuses.
+    static std::string PercentNote(double percent);
 
     // An edge from "SHARE:AXIS:FROM" (such as "0.1:y:high": a share above 0
     // and at most 1, "x" or "y", "low" or "high"), or from its parts.

@@ -18,9 +18,10 @@ void TCsvText::AppendField(std::string& line, std::string_view field, char delim
 }
 
 std::string TCsvText::Header(const TYearTable::Table& table, char delimiter) {
-    std::string line = "file";
+    std::string line;
+    AppendField(line, "file", delimiter);
     line += delimiter;
-    line += "year";
+    AppendField(line, "year", delimiter);
     for (const std::string& name : table.names) {
         line += delimiter;
         AppendField(line, name, delimiter);
@@ -37,7 +38,7 @@ std::string TCsvText::Rows(std::string_view file, const TYearTable::Table& table
     for (std::size_t row = 0; row < table.years.size(); ++row) {
         text += quotedFile;
         text += delimiter;
-        text += std::to_string(table.years[row]);
+        AppendField(text, std::to_string(table.years[row]), delimiter);
         for (const std::vector<double>& column : table.columns) {
             text += delimiter;
             number.clear();

@@ -5,9 +5,10 @@
 
 #include "analysis/TYearTable.h"
 
-// The table of quorvane-analyze as delimited text: fields that hold the
-// delimiter, a quote or a line break are quoted as CSV quotes them, numbers
-// as TNumberText writes them. Static members only; safe from several
+// The table of quorvane-analyze as delimited text: every field (names,
+// paths, years and numbers alike) that holds the delimiter, a quote or a
+// line break is quoted as CSV quotes it, numbers as TNumberText writes
+// them. Static members only; safe from several
 // threads.
 class TCsvText {
 public:

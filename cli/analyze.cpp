@@ -19,12 +19,12 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -38,9 +38,13 @@
 #include "app/THtmlReport.h"
 #include "app/TOptionValue.h"
 #include "app/TSvgMap.h"
+#include "app/detail/TWholeFile.h"
+#include "cli/TArgumentOrder.h"
+#include "cli/TClosedStreams.h"
 #include "cli/TCsvText.h"
 #include "cli/TProgressLine.h"
 #include "model/TPatches.h"
+#include "model/detail/TMessageText.h"
 
 #if defined(_WIN32)
 #include "cli/TWindowsCommand.h"
@@ -114,15 +118,17 @@ struct FileOutcome {
     std::optional<THtmlReport::Map> map;
 };
 
+
 // Which parts of a file's outcome the HTML report keeps.
 enum class ForReport { Nothing, Table, TableAndMap };
 
 // Analyses one file into its outcome on the threads given; never throws.
+// The bytes read from it are added to bytesRead as they are read.
 void AnalyseFile(const std::string& path, std::int32_t startYear, unsigned threads,
                  const TYearTable::Options& options, char delimiter, const std::string& svgPath, ForReport forReport,
-                 FileOutcome& outcome) {
+                 std::atomic<std::uint64_t>& bytesRead, FileOutcome& outcome) {
+    const std::string& name = TFileRunner::NameOf(path);
     try {
-        const std::string name = path == "-" ? "standard input" : path;
         const TYearTable::Table table =
             TAnalyses::FileTable(path, startYear, options, threads, [&](TPatches* patches) {
                 if (forReport == ForReport::TableAndMap) outcome.map = THtmlReport::MakeMap(patches, path, options.km);
@@ -131,21 +137,72 @@ void AnalyseFile(const std::string& path, std::int32_t startYear, unsigned threa
                 mapOptions.km = options.km;
                 mapOptions.title = name;
                 const TSvgMap::Result map = TSvgMap::Draw(patches, mapOptions);  // before the file is opened
-                std::ofstream svg(std::filesystem::u8path(svgPath), std::ios::binary);
-                svg << map.svg;
-                svg.close();
-                if (!svg) throw std::runtime_error("cannot write the map " + svgPath + ": " + std::strerror(errno));
+                TWholeFile::Write(svgPath, map.svg, "the map");
                 if (map.patchesLeftOut > 0)
-                    outcome.note = name + ": the map leaves out " + std::to_string(map.patchesLeftOut) +
+                    outcome.note = TMessageText::Escaped(name) + ": the map leaves out " +
+                                   std::to_string(map.patchesLeftOut) +
                                    (map.patchesLeftOut == 1 ? " patch" : " patches") +
                                    " with a coordinate that is not finite";
-            });
+            },
+            &bytesRead);
         outcome.header = TCsvText::Header(table, delimiter);
         outcome.rows = TCsvText::Rows(path, table, delimiter);
         if (forReport != ForReport::Nothing) outcome.table.emplace(table);
     } catch (...) {
+        // Nothing here allocates: the failure says that memory ran out when
+        // it cannot be described.
         outcome.failed = true;
-        outcome.failure = TFailure::OfCurrent(path == "-" ? "standard input" : path);
+        outcome.failure = TFailure::OfCurrent(name);
+    }
+}
+
+// Whether the two paths name one file: the same text, or one existing file.
+bool SameFile(const std::string& a, const std::string& b) {
+    std::error_code error;
+    return a == b || std::filesystem::equivalent(std::filesystem::u8path(a), std::filesystem::u8path(b), error);
+}
+
+constexpr const char* kUsage = "quorvane-analyze [OPTIONS] START_YEAR FILE...";
+constexpr const char* kSeeHelp = " (see quorvane-analyze --help)";
+
+// The options that are given once at most.
+constexpr const char* kSingleOptions[] = {"--delimiter", "--km",   "--clean", "--shift-from", "--mcp-percent",
+                                          "--jobs",      "--svg",  "--html"};
+
+// Throws std::invalid_argument with the command's message when the
+// arguments that CLI11 has parsed are not as the command takes them.
+void CheckArguments(const CLI::App& app, const std::vector<std::string>& files, const std::string& delimiter,
+                    const std::string& svgPath, const std::string& htmlPath) {
+    for (const std::string& extra : app.remaining()) {
+        if (extra == "--") continue;  // the mark after which every argument is a positional one
+        throw std::invalid_argument((extra.rfind('-', 0) == 0 ? "unknown option " : "unexpected argument ") +
+                                    TMessageText::Quoted(extra));
+    }
+    for (const char* option : kSingleOptions)
+        if (app.count(option) > 1) throw std::invalid_argument(std::string(option) + " is given more than once");
+    if (app.count("START_YEAR") == 0)
+        throw std::invalid_argument(std::string("no start year and no file given: usage: ") + kUsage);
+    if (files.empty()) throw std::invalid_argument(std::string("no file given: usage: ") + kUsage);
+    if (delimiter != "tab" && (delimiter.size() != 1 || delimiter == "\"" || delimiter == "\n" || delimiter == "\r"))
+        throw std::invalid_argument("delimiter " + TMessageText::Quoted(delimiter) +
+                                    " is not one character other than a quote or a line break, nor the word tab");
+    if (!svgPath.empty() && files.size() != 1)
+        throw std::invalid_argument("--svg draws the map of one file, but " + std::to_string(files.size()) +
+                                    " files are given");
+    if (htmlPath == "-") throw std::invalid_argument("--html needs a file: the table goes to standard output");
+    if (!htmlPath.empty() && !svgPath.empty() && SameFile(htmlPath, svgPath))
+        throw std::invalid_argument("--html and --svg name the same file " + TMessageText::Quoted(htmlPath));
+}
+
+// The start year from its text; a text that is not a whole number where a
+// file seems to stand adds the order of the arguments to the message.
+std::int32_t StartYear(const std::string& text, const std::vector<std::string>& files) {
+    try {
+        return TOptionValue::WholeNumber(TOptionValue::Whole::StartYear, text);
+    } catch (const std::invalid_argument& e) {
+        if (!TArgumentOrder::LooksSwapped(text, files)) throw;
+        throw std::invalid_argument(std::string(e.what()) + "; the start year comes before the files: usage: " +
+                                    kUsage);
     }
 }
 
@@ -184,15 +241,10 @@ std::string Today() {
     return text;
 }
 
-// Whether the two paths name one file: the same text, or one existing file.
-bool SameFile(const std::string& a, const std::string& b) {
-    std::error_code error;
-    return a == b || std::filesystem::equivalent(std::filesystem::u8path(a), std::filesystem::u8path(b), error);
-}
-
 // Runs the command on its arguments, the program's name first (in UTF-8 on
 // Windows, as they come elsewhere).
 int Run(int argc, char* argv[]) {
+    TClosedStreams::Reserve();
     CLI::App app(kDescription, kProgram);
     app.footer(kFooter);
     app.set_version_flag("--version", std::string(kProgram) + " " + QUORVANE_VERSION, "Print the version and exit");
@@ -215,38 +267,17 @@ int Run(int argc, char* argv[]) {
     std::string svgPath;
     std::string htmlPath;
 
-    // An option whose text parse accepts, or rejects by throwing
-    // std::invalid_argument with the message to show.
-    const auto addChecked = [&app](const std::string& name, auto& variable, const std::string& description,
-                                   const std::string& typeName, auto parse) {
-        app.add_option(name, variable, description)
-            ->type_name(typeName)
-            ->check(CLI::Validator(
-                [parse](std::string& text) {
-                    try {
-                        parse(text);
-                        return std::string();
-                    } catch (const std::invalid_argument& e) {
-                        return std::string(e.what());
-                    }
-                },
-                ""));
-    };
-
+    // The arguments are checked after parsing, so that every message is
+    // the command's own: the positionals are not required here, unknown
+    // options are kept apart, and repeated options counted.
+    app.allow_extras();
     app.add_option("START_YEAR", startYearText, "The calendar year of each file's first simulated year, such as 2001")
-        ->type_name("")
-        ->required();
-    app.add_option("FILE", files, "MP files of model runs; - reads standard input (once)")
-        ->type_name("")
-        ->required();
-    addChecked("--delimiter", delimiter,
-               "The one character between fields (default ,), or the word tab; fields that hold it are quoted. "
-               "Example: --delimiter ';'",
-               "CHAR", [](const std::string& text) {
-                   if (text != "tab" && (text.size() != 1 || text == "\"" || text == "\n" || text == "\r"))
-                       throw std::invalid_argument(
-                           "the delimiter must be one character other than a quote or a line break, or the word tab");
-               });
+        ->type_name("");
+    app.add_option("FILE", files, "MP files of model runs; - reads standard input (once)")->type_name("");
+    app.add_option("--delimiter", delimiter,
+                   "The one character between fields (default ,), or the word tab; fields that hold it are quoted. "
+                   "Example: --delimiter ';'")
+        ->type_name("CHAR");
     app.add_flag("--km", km,
                  "Coordinates and distances in km (times the file's map resolution), areas in km2; the column "
                  "names end in _km and _km2. Example: --km");
@@ -258,12 +289,14 @@ int Run(int argc, char* argv[]) {
                    "Add the plain and weighted centres of the subpopulation holding SHARE of each year's population, "
                    "cut from the low or high end along x or y; may be repeated. Example: --edge 0.1:y:high (the "
                    "northern tenth) adds edge_y_high_0.1_centre_x and others")
-        ->type_name("SHARE:AXIS:FROM");
+        ->type_name("SHARE:AXIS:FROM")
+        ->allow_extra_args(false);
     app.add_option("--smooth", smoothings,
                    "Add smoothed tracks of every centre: running median or mean over W years, or exponential "
                    "smoothing with weight A; may be repeated. Example: --smooth median:5 adds centre_x_median_5 and "
                    "others")
-        ->type_name("median:W|mean:W|exp:A");
+        ->type_name("median:W|mean:W|exp:A")
+        ->allow_extra_args(false);
     app.add_option("--shift-from", shiftFromText,
                    "Add each centre's shift from its position in YEAR (x, y, distance, and bearing in degrees "
                    "clockwise from growing y); NA before YEAR. Example: --shift-from 2001 adds centre_shift_x and "
@@ -287,24 +320,25 @@ int Run(int argc, char* argv[]) {
                    "a year slider, the table as a CSV download. Example: --html report.html")
         ->type_name("FILE");
 
+    for (const char* option : kSingleOptions) app.get_option(option)->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+
+    const std::vector<std::string> args(argv + 1, argv + argc);
     try {
         app.parse(argc, argv);
-        if (!svgPath.empty() && files.size() != 1)
-            throw CLI::ValidationError("--svg", "--svg draws the map of one file, but " +
-                                                    std::to_string(files.size()) + " files are given");
-        if (!htmlPath.empty()) {
-            if (htmlPath == "-")
-                throw CLI::ValidationError("--html", "--html needs a file: the table goes to standard output");
-            for (const std::string& file : files)
-                if (file != "-" && SameFile(htmlPath, file))
-                    throw CLI::ValidationError("--html", "--html " + htmlPath + " is one of the input files");
-            if (!svgPath.empty() && SameFile(htmlPath, svgPath))
-                throw CLI::ValidationError("--html", "--html and --svg name the same file " + htmlPath);
-        }
+        CheckArguments(app, files, delimiter, svgPath, htmlPath);
     } catch (const CLI::Success& e) {  // --help, --version
         return app.exit(e);
     } catch (const CLI::ParseError& e) {
-        std::cerr << kProgram << ": " << e.what() << " (see " << kProgram << " --help)\n";
+        // With the checks above, CLI11 fails only for an option that takes
+        // a value and comes last, without one.
+        if (dynamic_cast<const CLI::ArgumentMismatch*>(&e) != nullptr && !args.empty())
+            std::cerr << kProgram << ": " << TMessageText::Escaped(args.back()) << " needs a value";
+        else
+            std::cerr << kProgram << ": the arguments cannot be read: usage: " << kUsage;
+        std::cerr << kSeeHelp << '\n';
+        return 1;
+    } catch (const std::invalid_argument& e) {
+        std::cerr << kProgram << ": " << e.what() << kSeeHelp << '\n';
         return 1;
     }
 
@@ -313,7 +347,7 @@ int Run(int argc, char* argv[]) {
     unsigned jobs = std::max(1u, std::thread::hardware_concurrency());
     try {
         using Whole = TOptionValue::Whole;
-        startYear = TOptionValue::WholeNumber(Whole::StartYear, startYearText);
+        startYear = StartYear(startYearText, files);
         options.km = km;
         if (app.count("--clean") > 0) options.cleanRunLength = TOptionValue::WholeNumber(Whole::RunLength, cleanText);
         for (const std::string& text : edges) options.edges.push_back(TOptionValue::Edge(text));
@@ -323,10 +357,16 @@ int Run(int argc, char* argv[]) {
         if (app.count("--mcp-percent") > 0) options.mcpPercent = TOptionValue::Percent(mcpPercentText);
         if (app.count("--jobs") > 0) jobs = static_cast<unsigned>(TOptionValue::WholeNumber(Whole::Jobs, jobsText));
         TFileRunner::CheckPaths(files);
+        if (!svgPath.empty()) TFileRunner::CheckOutput(svgPath, "the map", files);
+        if (!htmlPath.empty()) TFileRunner::CheckOutput(htmlPath, "the report", files);
     } catch (...) {
         const TFailure failure = TFailure::OfCurrent();
         std::cerr << kProgram << ": " << failure.message << '\n';
         return failure.kind == TFailure::Kind::RefusedValue ? 1 : 2;
+    }
+    if (options.mcpPercent) {
+        const std::string note = TOptionValue::PercentNote(*options.mcpPercent);
+        if (!note.empty()) std::cerr << kProgram << ": note: " << note << '\n';
     }
     const char separator = delimiter == "tab" ? '\t' : delimiter[0];
 
@@ -337,8 +377,14 @@ int Run(int argc, char* argv[]) {
         totalBytes += sizes.back();
     }
     std::vector<FileOutcome> outcomes(files.size());
-    std::atomic<std::uint64_t> bytesDone{0};
+    // The bytes read from each file so far; once it is done, its size.
+    std::vector<std::atomic<std::uint64_t>> bytesRead(files.size());
     std::atomic<std::size_t> filesDone{0};
+    const auto bytesDone = [&bytesRead] {
+        std::uint64_t sum = 0;
+        for (const std::atomic<std::uint64_t>& bytes : bytesRead) sum += bytes.load(std::memory_order_relaxed);
+        return sum;
+    };
     bool failed = false;
     bool headerWritten = false;
     THtmlReport::Content report;
@@ -350,8 +396,9 @@ int Run(int argc, char* argv[]) {
                 const ForReport forReport = htmlPath.empty() ? ForReport::Nothing
                                             : i == 0         ? ForReport::TableAndMap
                                                              : ForReport::Table;
-                AnalyseFile(files[i], startYear, threads, options, separator, svgPath, forReport, outcomes[i]);
-                bytesDone += sizes[i];
+                AnalyseFile(files[i], startYear, threads, options, separator, svgPath, forReport, bytesRead[i],
+                            outcomes[i]);
+                if (sizes[i] > 0) bytesRead[i] = sizes[i];  // what the reading left unread, or all of a failed file
                 ++filesDone;
             },
             [&](std::size_t i) {
@@ -374,7 +421,7 @@ int Run(int argc, char* argv[]) {
                 if (outcome.table) report.files.push_back({files[i], outcome.table->Unpack()});
                 if (outcome.map) report.map = std::move(outcome.map);
             },
-            [&] { progress.Update(filesDone, bytesDone); }, std::chrono::milliseconds(200));
+            [&] { progress.Update(filesDone, bytesDone()); }, std::chrono::milliseconds(200));
         errno = 0;
         std::cout.flush();
         CheckWritten();

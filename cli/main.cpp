@@ -18,6 +18,8 @@
 #include "analysis/TOccupancyReport.h"
 #include "app/TFailure.h"
 #include "app/TOptionValue.h"
+#include "cli/TArgumentOrder.h"
+#include "cli/TClosedStreams.h"
 
 #if defined(_WIN32)
 #include "cli/TWindowsCommand.h"
@@ -70,20 +72,28 @@ bool LooksLikeDelimiter(std::string_view text) {
 }
 
 // The start year, as the analyses check it; a text that looks like a
-// delimiter adds a hint to the message.
-std::int32_t ParseStartYear(const std::string& text) {
+// delimiter, or stands where the file belongs, adds the order of the
+// arguments to the message.
+std::int32_t ParseStartYear(const std::vector<std::string>& args) {
+    const std::string& text = args[1];
     try {
         return TOptionValue::WholeNumber(TOptionValue::Whole::StartYear, text);
     } catch (const std::invalid_argument& e) {
-        if (!LooksLikeDelimiter(text)) throw;
-        throw std::invalid_argument(std::string(e.what()) +
-                                    "; the arguments are FILE START_YEAR DELIMITER: are the last two swapped?");
+        if (LooksLikeDelimiter(text))
+            throw std::invalid_argument(std::string(e.what()) +
+                                        "; the arguments are FILE START_YEAR DELIMITER: are the last two swapped?");
+        if (TArgumentOrder::LooksSwapped(text, {args[0]}))
+            throw std::invalid_argument(std::string(e.what()) +
+                                        "; the file comes before the start year: usage: quorvane FILE START_YEAR "
+                                        "DELIMITER");
+        throw;
     }
 }
 
 // Runs the command on its arguments (without the program's name), given
 // in UTF-8 on Windows and as they come elsewhere.
 int Run(const std::vector<std::string>& args) {
+    TClosedStreams::Reserve();
     if (args.size() == 1) {
         const std::string_view option = args[0];
         if (option == "--help" || option == "-h") {
@@ -100,7 +110,7 @@ int Run(const std::vector<std::string>& args) {
         return 1;
     }
     try {
-        const std::int32_t startYear = ParseStartYear(args[1]);
+        const std::int32_t startYear = ParseStartYear(args);
         const std::string report = TOccupancyReport::MakeFromResults(args[0], startYear, args[2]);
         errno = 0;
         std::cout << report << std::flush;

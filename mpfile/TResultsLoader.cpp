@@ -11,6 +11,11 @@ std::unique_ptr<TPatches> TResultsLoader::Load(const std::string& path, std::int
 std::unique_ptr<TPatches> TResultsLoader::Load(const std::string& path, std::int32_t startYear, unsigned threads) {
     TLoadOptions options;
     options.threads = threads;
+    return Load(path, startYear, options);
+}
+
+std::unique_ptr<TPatches> TResultsLoader::Load(const std::string& path, std::int32_t startYear,
+                                               const TLoadOptions& options) {
     TCollectionBuilder builder(startYear);
     TResultsReader::Read(path, startYear, builder, options);
     return std::unique_ptr<TPatches>(builder.Release());

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "model/TPatches.h"
+#include "mpfile/TLoadOptions.h"
 
 // Loads the results of a model run as the commands do: as TMPParser::LoadMP,
 // and also refusing a file that is empty or holds no population section.
@@ -23,6 +24,10 @@ public:
     // As above, keeping at most about threads threads busy (see
     // TLoadOptions).
     static std::unique_ptr<TPatches> Load(const std::string& path, std::int32_t startYear, unsigned threads);
+
+    // As above, with the options (threads, bytes read).
+    static std::unique_ptr<TPatches> Load(const std::string& path, std::int32_t startYear,
+                                          const TLoadOptions& options);
 
     // The occupancy report of the same file; kept for callers of earlier
     // versions, and defined with the report (analysis/TOccupancyReport.cpp),

@@ -44,6 +44,10 @@ inline std::string ReadFile(const std::string& path) {
 
 inline std::string Fixture(const std::string& name) { return std::string(QUORVANE_SOURCE_DIR) + "/tests/fixtures/" + name; }
 
+// The input path that starts the command with standard input closed (not
+// on Windows).
+inline constexpr const char* kClosedInput = "";
+
 #if defined(_WIN32)
 inline constexpr const char* kNoInput = "NUL";
 inline int ProcessId() { return _getpid(); }
@@ -143,7 +147,10 @@ inline int Spawn(const std::vector<std::string>& words, const std::string& inPat
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, inPath.c_str(), O_RDONLY, 0);
+    if (inPath.empty())
+        posix_spawn_file_actions_addclose(&actions, 0);
+    else
+        posix_spawn_file_actions_addopen(&actions, 0, inPath.c_str(), O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), outputReadOnly ? O_RDONLY | O_CREAT : O_WRONLY | O_CREAT | O_TRUNC,
                                      0644);
     posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -160,7 +167,7 @@ inline int Spawn(const std::vector<std::string>& words, const std::string& inPat
 
 // Runs the binary with the arguments, standard output going to outPath (or
 // opened there for reading only, which makes every write fail) and standard
-// input coming from inPath.
+// input coming from inPath (closed for kClosedInput).
 inline Outcome RunCommand(const std::string& binary, const std::vector<std::string>& args,
                           const std::string& outPath = TempPath(".out"), const std::string& inPath = kNoInput,
                           bool outputReadOnly = false) {

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "analysis/TNumberText.h"
+#include "model/detail/TMessageText.h"
 
 namespace analysis_detail {
 
@@ -13,29 +14,29 @@ std::string ShownNumber(double value) {
 }
 
 std::string NotWhole(const std::string& what, const std::string& shown, const std::string& example) {
-    return what + " \"" + shown + "\" is not a whole number such as " + example;
+    return what + " " + TMessageText::Quoted(shown) + " is not a whole number such as " + example;
 }
 
 std::string OutsideRange(const std::string& what, const std::string& shown, const std::string& range,
                          std::int64_t low, std::int64_t high) {
-    return what + " " + shown + " is outside the range of " + range + " (" + std::to_string(low) + " to " +
+    return what + " " + TMessageText::Escaped(shown) + " is outside the range of " + range + " (" + std::to_string(low) + " to " +
            std::to_string(high) + ")";
 }
 
 std::string EdgeRefused(const std::string& text) {
-    return "edge \"" + text +
-           "\" is not SHARE:AXIS:FROM, such as 0.1:y:high (SHARE above 0 and at most 1, AXIS x or y, FROM low or "
+    return "edge " + TMessageText::Quoted(text) +
+           " is not SHARE:AXIS:FROM, such as 0.1:y:high (SHARE above 0 and at most 1, AXIS x or y, FROM low or "
            "high)";
 }
 
 std::string SmoothingRefused(const std::string& text) {
-    return "smoothing \"" + text +
-           "\" is not median:W, mean:W (W a whole number of years from 1 to 2147483647) or exp:A (A above 0 and "
+    return "smoothing " + TMessageText::Quoted(text) +
+           " is not median:W, mean:W (W a whole number of years from 1 to 2147483647) or exp:A (A above 0 and "
            "at most 1), such as median:5";
 }
 
 std::string PercentNotNumber(const std::string& shown) {
-    return "percent \"" + shown + "\" is not a number such as 95";
+    return "percent " + TMessageText::Quoted(shown) + " is not a number such as 95";
 }
 
 std::string PercentOutside(double percent) {

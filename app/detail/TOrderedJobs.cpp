@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -39,13 +40,35 @@ void TOrderedJobs::Run(std::size_t count, unsigned threads, const std::function<
             if (thread.joinable()) thread.join();
     };
     try {
-        for (std::size_t i = 0; i < threadCount && i < count; ++i) pool.emplace_back(worker);
+        pool.reserve(threadCount);
+        for (std::size_t i = 0; i < threadCount && i < count; ++i) {
+            try {
+                pool.emplace_back(worker);
+            } catch (const std::system_error&) {
+                break;  // the threads that started do the work
+            }
+        }
+        if (pool.empty()) {
+            // Not one thread could start: the jobs run here.
+            for (std::size_t job = 0; job < count; ++job) {
+                work(job);
+                deliver(job);
+            }
+            return;
+        }
+        // A tick is due tickEvery after the last, also while jobs end
+        // sooner than that one after the other.
+        auto lastTick = std::chrono::steady_clock::now();
         for (std::size_t job = 0; job < count; ++job) {
             for (;;) {
                 std::unique_lock<std::mutex> lock(mutex);
-                if (finished.wait_for(lock, tickEvery, [&] { return done[job] != 0; })) break;
+                const bool ended = finished.wait_until(lock, lastTick + tickEvery, [&] { return done[job] != 0; });
                 lock.unlock();
-                tick();
+                if (std::chrono::steady_clock::now() - lastTick >= tickEvery) {
+                    tick();
+                    lastTick = std::chrono::steady_clock::now();
+                }
+                if (ended) break;
             }
             deliver(job);
         }

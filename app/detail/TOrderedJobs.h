@@ -18,7 +18,9 @@ public:
     // tickEvery while it waits. work must not throw; what work(i) stores
     // for job i alone is visible to deliver(i). When deliver or tick
     // throws, no further job starts, the running ones end and the exception
-    // passes on. Every thread started has ended when Run returns.
+    // passes on. Every thread started has ended when Run returns. Threads
+    // that cannot start leave their jobs to those that did, or to the
+    // calling thread when none did.
     static void Run(std::size_t count, unsigned threads, const std::function<void(std::size_t)>& work,
                     const std::function<void(std::size_t)>& deliver, const std::function<void()>& tick,
                     std::chrono::milliseconds tickEvery);

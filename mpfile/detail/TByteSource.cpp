@@ -91,7 +91,7 @@ public:
 
 #endif
 
-TByteSource::TByteSource(std::istream& in) : in(in) {}
+TByteSource::TByteSource(std::istream& in, std::atomic<std::uint64_t>* bytesRead) : in(in), bytesRead(bytesRead) {}
 
 TByteSource::~TByteSource() = default;
 
@@ -115,5 +115,7 @@ std::size_t TByteSource::ReadStream(char* into, std::size_t capacity) {
         throw TMPFileError(std::string("cannot read") + (error != 0 ? std::string(": ") + std::strerror(error) : ""), "", 0,
                            error);
     }
-    return static_cast<std::size_t>(in.gcount());
+    const auto count = static_cast<std::size_t>(in.gcount());
+    if (bytesRead != nullptr) bytesRead->fetch_add(count, std::memory_order_relaxed);
+    return count;
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <istream>
 #include <memory>
 
@@ -10,7 +12,8 @@
 // The stream is read forward only and must outlive the source.
 class TByteSource {
 public:
-    explicit TByteSource(std::istream& in);
+    // With bytesRead, every byte read from the stream is added to it.
+    explicit TByteSource(std::istream& in, std::atomic<std::uint64_t>* bytesRead = nullptr);
     TByteSource(const TByteSource&) = delete;
     TByteSource& operator=(const TByteSource&) = delete;
     ~TByteSource();
@@ -32,6 +35,7 @@ private:
     std::size_t ReadStream(char* into, std::size_t capacity);
 
     std::istream& in;
+    std::atomic<std::uint64_t>* bytesRead;
     bool started = false;
     std::unique_ptr<Inflater> inflater;
 };

@@ -1,5 +1,6 @@
 #include "mpfile/detail/TLineReader.h"
 
+#include <system_error>
 #include <utility>
 
 namespace {
@@ -16,8 +17,8 @@ constexpr std::size_t kCarry = std::size_t{1} << 16;
 
 // The chunk buffers are made full size only when a file needs more than the
 // first chunk, so that reading a small file stays cheap.
-TLineReader::TLineReader(std::istream& in, bool readAhead)
-    : source(in), readAhead(readAhead), buffer(kCarry + kFirstChunkSize + kPadding) {}
+TLineReader::TLineReader(std::istream& in, bool readAhead, std::atomic<std::uint64_t>* bytesRead)
+    : source(in, bytesRead), readAhead(readAhead), buffer(kCarry + kFirstChunkSize + kPadding) {}
 
 TLineReader::~TLineReader() {
     // Waits for the helper; an exception it left is of no interest now.
@@ -88,6 +89,10 @@ void TLineReader::Fill() {
 void TLineReader::ReadAhead() {
     if (spare.bytes.size() < kCarry + kChunkSize + kPadding)
         spare.bytes.resize(kCarry + kChunkSize + kPadding);
-    reading = std::async(std::launch::async,
-                         [this] { spare.count = source.Read(spare.bytes.data() + kCarry, kChunkSize); });
+    try {
+        reading = std::async(std::launch::async,
+                             [this] { spare.count = source.Read(spare.bytes.data() + kCarry, kChunkSize); });
+    } catch (const std::system_error&) {
+        readAhead = false;  // no thread to spare: every chunk is read when needed
+    }
 }

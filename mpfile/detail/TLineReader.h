@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -22,7 +23,7 @@
 // With readAhead, after the first chunk the next chunk is read (and
 // decompressed) by a helper thread while the caller works through the
 // current one; the helper has ended when the reader is destroyed, also after
-// an exception. Without it, every chunk is read by the caller when needed,
+// an exception. When the helper cannot start, the reader goes on without. Without it, every chunk is read by the caller when needed,
 // into one buffer. The stream must outlive the reader. Not for use from
 // several threads at once; ForEachLine may run on any thread.
 class TLineReader {
@@ -37,7 +38,9 @@ public:
         std::int64_t firstNumber = 0;
     };
 
-    explicit TLineReader(std::istream& in, bool readAhead = true);
+    // With bytesRead, the bytes read from the stream are added to it
+    // (TLoadOptions::bytesRead).
+    explicit TLineReader(std::istream& in, bool readAhead = true, std::atomic<std::uint64_t>* bytesRead = nullptr);
     TLineReader(const TLineReader&) = delete;
     TLineReader& operator=(const TLineReader&) = delete;
     ~TLineReader();
@@ -237,7 +240,7 @@ private:
     void ReadAhead();
 
     TByteSource source;
-    const bool readAhead;
+    bool readAhead;
     std::vector<char> buffer;
     std::size_t begin = 0;
     std::size_t end = 0;

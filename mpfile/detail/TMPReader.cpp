@@ -12,6 +12,7 @@
 #include <system_error>
 #include <utility>
 
+#include "model/detail/TMessageText.h"
 #include "mpfile/TMPFileError.h"
 #include "mpfile/detail/TextToDouble.h"
 
@@ -23,22 +24,8 @@ namespace {
 
 bool Contains(std::string_view line, std::string_view text) { return line.find(text) != std::string_view::npos; }
 
-// Text of the file in double quotes for a message, cut after 60 bytes, with
-// bytes other than printable ASCII written as \xHH.
-std::string Quote(std::string_view text) {
-    constexpr std::size_t kLongest = 60;
-    std::string quoted = "\"";
-    for (const char c : text.substr(0, kLongest)) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte >= 0x20 && byte < 0x7f) {
-            quoted += c;
-        } else {
-            constexpr char kHex[] = "0123456789abcdef";
-            quoted += {'\\', 'x', kHex[byte >> 4], kHex[byte & 0xf]};
-        }
-    }
-    return quoted + (text.size() > kLongest ? "...\"" : "\"");
-}
+// Text of the file in double quotes for a message, cut after 60 bytes.
+std::string Quote(std::string_view text) { return TMessageText::Quoted(text, 60); }
 
 // The resolution: the last blank-separated word of the text before the first
 // 'k' or 'm' of the line, or 0.0 when there is no such word.
@@ -88,7 +75,7 @@ struct ConvertNonzero {
 
 TMPReader::TMPReader(std::istream& in, std::int32_t startYear, TLoadSummary& summary, TMPConsumer& consumer,
                      const TLoadOptions& options)
-    : lines(in, options.threads != 1),
+    : lines(in, options.threads != 1, options.bytesRead),
       helpers(options.threads != 1),
       startYear(startYear),
       summary(summary),
@@ -154,12 +141,15 @@ void TMPReader::ReadFile(const std::string& path, const std::function<void(std::
         // first read: the message is the same on both.
         std::error_code ignored;
         if (std::filesystem::is_directory(file, ignored))
-            throw TMPFileError(path + ": cannot read: " + std::strerror(EISDIR), path, 0, EISDIR);
+            throw TMPFileError(TMessageText::Escaped(path) + ": cannot read: " + std::strerror(EISDIR), path, 0,
+                               EISDIR);
 #endif
-        throw TMPFileError(path + ": cannot open: " + std::strerror(error), path, 0, error);
+        throw TMPFileError(TMessageText::Escaped(path) + ": cannot open: " + std::strerror(error), path, 0, error);
     }
     try {
         read(in);
+    } catch (const std::system_error&) {
+        throw;  // a thread that could not start: no fault of the file
     } catch (const std::runtime_error& e) {
         throw TMPFileError::AtPath(path, e);
     }
@@ -306,7 +296,7 @@ void TMPReader::ReadBlocks(std::string_view line, TSharedTasks* tasks) {
                                      : ReadBlock(values, blockSize, patch, headerLine, ConvertNumber());
         }
         if (given < blockSize)
-            Fail(lines.Number() + 1, "end of file in the population block of patch \"" + patchNames[patch] + "\" after " +
+            Fail(lines.Number() + 1, "end of file in the population block of patch " + Quote(patchNames[patch]) + " after " +
                                          std::to_string(given) + " of " + std::to_string(blockSize) + " year lines");
         if (!numbers) consumer.OnNonzeroBlock(patch, blockNonzero.data(), blockSize);
         previous = &patchNames[patch];

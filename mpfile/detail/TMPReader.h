@@ -53,7 +53,8 @@ public:
 
     // Opens the file at the path and calls read with it; throws
     // TMPFileError when it cannot be opened, and for a std::runtime_error
-    // that read throws (TMPFileError::AtPath).
+    // that read throws (TMPFileError::AtPath), but a std::system_error (a
+    // thread that could not start) passes as it is.
     static void ReadFile(const std::string& path, const std::function<void(std::istream&)>& read);
 
 private:

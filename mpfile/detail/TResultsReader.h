@@ -19,7 +19,8 @@ public:
     // threads that the options allow. Throws TMPFileError
     // whose text starts with the path ("standard input" for "-") when the
     // file cannot be read, is damaged, is empty or holds no population
-    // section, and passes on what the consumer throws.
+    // section ("standard input is closed" when it is), and passes on what
+    // the consumer throws and a std::system_error.
     static void Read(const std::string& path, std::int32_t startYear, TMPConsumer& consumer,
                      const TLoadOptions& options = TLoadOptions());
 };

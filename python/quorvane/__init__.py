@@ -10,8 +10,8 @@ Results are pandas DataFrames, or dicts of numpy arrays when pandas is not
 installed.
 """
 
-from ._errors import MPFileError
+from ._errors import MPFileError, PercentWarning
 from ._landscape import Landscape, load, shift_from, smoothed
 from ._many import analyze_many
 
-__all__ = ["Landscape", "MPFileError", "analyze_many", "load", "shift_from", "smoothed"]
+__all__ = ["Landscape", "MPFileError", "PercentWarning", "analyze_many", "load", "shift_from", "smoothed"]

@@ -1,4 +1,4 @@
-"""The error of a damaged MP file."""
+"""The error of a damaged MP file, and the package's warnings."""
 
 
 class MPFileError(ValueError):
@@ -19,3 +19,9 @@ class MPFileError(ValueError):
     def __reduce__(self):
         # Pickled whole, so that it crosses from Dask workers intact.
         return type(self), (str(self), self.path, self.line)
+
+
+class PercentWarning(UserWarning):
+    """A percent above 0 and below 1 (such as mcp_percent=0.95), which is
+    taken as a percent (0.95 %), where a share of 1 may have been meant
+    (95 %)."""

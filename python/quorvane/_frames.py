@@ -5,10 +5,14 @@ import numpy
 
 
 def pandas_or_none():
-    """The pandas module, or None when it is not installed."""
+    """The pandas module, or None when it is not installed. Any other
+    failure to import it (a broken install, memory that runs out) passes
+    on: results never change their type for it."""
     try:
         import pandas
-    except ImportError:
+    except ModuleNotFoundError as error:
+        if error.name != "pandas":
+            raise
         return None
     return pandas
 

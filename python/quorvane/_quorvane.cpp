@@ -57,6 +57,24 @@ py::array_t<T> Array(std::vector<T>&& values) {
     return py::array_t<T>(static_cast<py::ssize_t>(kept->size()), kept->data(), owner);
 }
 
+// The texts as a numpy array of str over memory that a capsule owns with
+// the str objects, so that the array cannot be made writeable: numpy
+// allows that only for an array that owns its memory or stands on a
+// writeable one.
+py::array TextArray(const std::vector<std::string>& texts) {
+    using Items = std::vector<PyObject*>;
+    auto items = std::make_unique<Items>();
+    items->reserve(std::max<std::size_t>(1, texts.size()));  // memory even for no text
+    const py::capsule owner(items.get(), [](void* p) {
+        const std::unique_ptr<Items> owned(static_cast<Items*>(p));
+        for (PyObject* item : *owned) Py_DECREF(item);
+    });
+    Items* kept = items.release();  // the capsule's now
+    for (const std::string& text : texts) kept->push_back(Text(text).release().ptr());
+    return py::array(py::dtype("O"), {static_cast<py::ssize_t>(kept->size())}, {sizeof(PyObject*)}, kept->data(),
+                     owner);
+}
+
 // The name of the value's type, for messages.
 std::string TypeName(py::handle value) { return Py_TYPE(value.ptr())->tp_name; }
 
@@ -85,6 +103,18 @@ double RealOf(py::handle value, const char* argument) {
     if (PyBool_Check(value.ptr()) || py::isinstance(value, py::module_::import("numpy").attr("bool_")) || !number)
         throw py::type_error(std::string(argument) + " must be a number, not " + TypeName(value));
     return py::cast<double>(py::reinterpret_steal<py::float_>(PyNumber_Float(value.ptr())));
+}
+
+// A percent from a number, checked; one that may have been meant as a share
+// warns with the library's note (quorvane.PercentWarning).
+double PercentOf(py::handle value, const char* argument) {
+    const double percent = TOptionValue::Percent(RealOf(value, argument));
+    const std::string note = TOptionValue::PercentNote(percent);
+    if (!note.empty()) {
+        const py::object category = py::module_::import("quorvane._errors").attr("PercentWarning");
+        if (PyErr_WarnEx(category.ptr(), note.c_str(), 2) != 0) throw py::error_already_set();
+    }
+    return percent;
 }
 
 // A text from a str; any other type is a TypeError.
@@ -211,20 +241,20 @@ std::unique_ptr<TCentroids> Track(const std::vector<double>& years, const std::v
 // analyses only read the collection, so they may run from several threads.
 class Landscape {
 public:
-    explicit Landscape(Contents contents) : patches(std::move(contents.patches)), years(contents.years) {
-        py::list nameList;
-        for (const std::string& name : contents.names) nameList.append(Text(name));
-        names = py::module_::import("numpy").attr("array")(nameList, "dtype"_a = "object");
+    explicit Landscape(Contents contents) : patches(std::move(contents.patches)) {
+        names = TextArray(contents.names);
+        years = Array(std::move(contents.years));
         x = Array(std::move(contents.x));
         y = Array(std::move(contents.y));
-        const std::size_t numYears = years.size();
+        const auto numYears = static_cast<std::size_t>(years.size());
         const std::size_t numPatches = static_cast<std::size_t>(patches->GetNumPatches());
         const py::capsule owner(contents.populations.get(), [](void* p) { delete static_cast<ValueMemory*>(p); });
         const ValueMemory* memory = contents.populations.release();
         populations = py::array_t<double>({static_cast<py::ssize_t>(numPatches), static_cast<py::ssize_t>(numYears)},
                                           memory->values, owner);
-        // The arrays show the collection, which they do not change.
-        for (const py::object& array : {names, py::object(x), py::object(y), py::object(populations)})
+        // The arrays show the collection, which they do not change; their
+        // memory is their capsules', so that none can be made writeable.
+        for (const py::object& array : {names, py::object(years), py::object(x), py::object(y), py::object(populations)})
             array.attr("flags").attr("writeable") = false;
     }
 
@@ -240,12 +270,12 @@ public:
     }
 
     py::object names;
+    py::array_t<std::int32_t> years;
     py::array_t<double> x;
     py::array_t<double> y;
     py::array_t<double> populations;
 
     double Resolution() const { return patches->GetResolution(); }
-    py::array_t<std::int32_t> Years() const { return Array(std::vector<std::int32_t>(years)); }
 
     // The population of the patch (name in bytes) in the year; throws the
     // model's texts for a missing patch or year.
@@ -280,7 +310,7 @@ public:
     }
 
     py::dict McpAreas(py::handle percent, py::handle km) const {
-        const double value = TOptionValue::Percent(RealOf(percent, "percent"));
+        const double value = PercentOf(percent, "percent");
         const bool inKm = FlagOf(km, "km");
         return Run([&] { return TAnalyses::McpAreas(patches.get(), value, inKm); });
     }
@@ -302,7 +332,6 @@ private:
     }
 
     std::unique_ptr<TPatches> patches;
-    std::vector<std::int32_t> years;
 };
 
 // quorvane-analyze's options from their values in the command's spelling;
@@ -316,7 +345,7 @@ TYearTable::Options TableOptions(py::handle km, py::handle clean, py::handle edg
     for (const std::string& text : TextsOf(smoothings, "smooth"))
         options.smoothings.push_back(TOptionValue::Smoothing(text));
     if (!shiftFrom.is_none()) options.shiftFrom = WholeOf(shiftFrom, TOptionValue::Whole::ShiftYear, "shift_from");
-    if (!mcpPercent.is_none()) options.mcpPercent = TOptionValue::Percent(RealOf(mcpPercent, "mcp_percent"));
+    if (!mcpPercent.is_none()) options.mcpPercent = PercentOf(mcpPercent, "mcp_percent");
     return options;
 }
 
@@ -368,7 +397,7 @@ PYBIND11_MODULE(_quorvane, m) {
         .def_readonly("y", &Landscape::y)
         .def_readonly("populations", &Landscape::populations)
         .def_property_readonly("resolution", &Landscape::Resolution)
-        .def_property_readonly("years", &Landscape::Years)
+        .def_readonly("years", &Landscape::years)
         .def("population", &Landscape::Population, "name"_a, "year"_a)
         .def("occupancy", &Landscape::Occupancy)
         .def("centres", &Landscape::Centres, "weighted"_a, "km"_a)

@@ -186,6 +186,24 @@ def test_mcp_areas(landscape, percent):
     assert_columns(landscape.mcp_areas(percent), landscape.years, mcp_area=areas)
 
 
+@pytest.mark.parametrize("failure", [
+    ModuleNotFoundError("No module named 'pytz'", name="pytz"),  # pandas is there, a module it needs is not
+    ImportError("cannot import name 'lib' from partially initialized module 'pandas'"),
+], ids=["a module pandas needs", "a broken pandas"])
+def test_a_pandas_that_fails_to_import_is_no_reason_for_dicts(monkeypatch, small, failure):
+    imported = __import__
+
+    def failing(name, *args, **kwargs):
+        if name == "pandas":
+            raise failure
+        return imported(name, *args, **kwargs)
+
+    landscape = quorvane.load(small, 2001)
+    monkeypatch.setattr("builtins.__import__", failing)
+    with pytest.raises(type(failure)):
+        landscape.occupancy()
+
+
 def test_results_without_pandas_are_dicts_of_arrays(monkeypatch, small, tmp_path):
     monkeypatch.setitem(__import__("sys").modules, "pandas", None)
     landscape = quorvane.load(small, 2001)

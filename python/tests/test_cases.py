@@ -9,6 +9,7 @@ import math
 import os
 import re
 import subprocess
+import warnings
 
 import numpy
 import pytest
@@ -161,13 +162,20 @@ def test_case(case, paths):
     files = [name if isinstance(name, str) else None for name in case["files"]]
     run = table if case["call"] == "table" else lambda c, p, errors: analysis(c, p)
     if expect == "values":
-        result = run(case, paths, "raise")
+        with warnings.catch_warnings(record=True) as caught:
+            warnings.simplefilter("always")
+            result = run(case, paths, "raise")
+        notes = [str(warning.message) for warning in caught if warning.category is quorvane.PercentWarning]
+        assert notes == ([case["note"]] if "note" in case else [])
+        noted = "".join(f"quorvane-analyze: note: {note}\n" for note in notes)
         if case["call"] == "table":
-            compare_table(result, run_command(command_arguments(case, [paths[name] for name in files]))[1])
+            status, stdout, err = run_command(command_arguments(case, [paths[name] for name in files]))
+            assert (status, err) == (0, noted)
+            compare_table(result, stdout)
         elif "command" in case:
             status, stdout, err = run_command(case["command"].get("options", []) + [text(case["start_year"]),
                                                                                     paths[files[0]]])
-            assert (status, err) == (0, "")
+            assert (status, err) == (0, noted)
             expected = command_table(stdout)
             for year, wanted in zip(result.index, expected["year"]):
                 same(float(year), wanted, "year")

@@ -33,11 +33,17 @@ def test_arrays_hold_the_file_in_name_order(small):
     assert landscape.population("\u00c9lan Marsh", 2004) == 2
 
 
-def test_arrays_are_read_only(small):
+@pytest.mark.parametrize("name", ["names", "years", "x", "y", "populations"])
+def test_arrays_are_read_only_views_of_the_landscape(small, name):
     landscape = quorvane.load(small, 2001)
-    for array in (landscape.x, landscape.y, landscape.populations, landscape.names):
-        with pytest.raises(ValueError):
-            array[0] = 1
+    array = getattr(landscape, name)
+    assert getattr(landscape, name) is array  # the same view every time
+    with pytest.raises(ValueError):
+        array[0] = 1
+    # Their memory is the landscape's: they cannot be made writeable.
+    with pytest.raises(ValueError):
+        array.flags.writeable = True
+    assert not array.flags.writeable
 
 
 @pytest.mark.parametrize("start_year, years", [(-2, [-2, -1, 0, 1]), (2147483644, [2147483644 + k for k in range(4)])])

@@ -28,6 +28,15 @@ raise_failure <- function(result, call) {
   ))
 }
 
+# Warns, with class quorvane_percent_warning, when the percent (taken as
+# given) may have been meant as a share: the library's note.
+note_percent <- function(percent, call) {
+  note <- call_library("qv_percent_note", percent, call = call)
+  if (nzchar(note)) {
+    warning(warningCondition(note, class = c("quorvane_percent_warning", "quorvane_warning"), call = call))
+  }
+}
+
 type_error <- function(message, call) {
   stop(errorCondition(message, class = c("quorvane_type_error", "quorvane_error"), call = call))
 }
@@ -104,7 +113,9 @@ shift_from <- function(track, year) {
 
 mcp_areas <- function(x, percent = 100, start_year = NULL, km = FALSE) {
   x <- as_landscape(x, start_year, sys.call())
-  list2DF(call_library("qv_mcp_areas", x, percent, km))
+  areas <- list2DF(call_library("qv_mcp_areas", x, percent, km))
+  note_percent(percent, sys.call())
+  areas
 }
 
 # The track itself when it is a data frame with columns year, x and y.
@@ -124,6 +135,7 @@ analyze <- function(paths, start_year, km = FALSE, clean = NULL, edge = characte
   }
   outcomes <- call_library("qv_analyze", path.expand(paths), start_year, km, clean, edge, smooth, shift_from,
                            mcp_percent, jobs)
+  if (!is.null(mcp_percent)) note_percent(mcp_percent, sys.call())
   failed <- vapply(outcomes, inherits, TRUE, "quorvane_failure")
   if (errors == "raise" && any(failed)) raise_failure(outcomes[[which(failed)[1]]], sys.call())
   tables <- lapply(which(!failed), function(i) {

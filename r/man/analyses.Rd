@@ -30,7 +30,8 @@ mcp_areas(x, percent = 100, start_year = NULL, km = FALSE)
     patch must hold a population other than 0 to be kept.}
   \item{percent}{the percent (above 0, at most 100) of the occupied
     patches, nearest to the year's plain centre, whose minimum convex
-    polygon is measured.}
+    polygon is measured; one below 1 (such as 0.95, which is less than one
+    percent) gives a warning of class \code{quorvane_percent_warning}.}
   \item{km}{coordinates times the map resolution (km per map unit), areas
     times its square; the column names stay as they are.}
 }

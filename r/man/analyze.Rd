@@ -26,7 +26,8 @@ analyze(paths, start_year, km = FALSE, clean = NULL, edge = character(),
   \item{shift_from}{a year: adds every centre track's shift from it, its
     length and bearing.}
   \item{mcp_percent}{a percent above 0 and at most 100: adds the area of the
-    minimum convex polygon of that percent of the occupied patches.}
+    minimum convex polygon of that percent of the occupied patches; one
+    below 1 gives a warning of class \code{quorvane_percent_warning}.}
   \item{jobs}{the threads (1 to 1024) that analyse the files, shared as
     the command shares them; by default the number of cores.}
   \item{errors}{\code{"raise"}: a file that cannot be analysed raises its

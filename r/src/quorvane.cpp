@@ -429,6 +429,16 @@ SEXP qv_mcp_areas(SEXP landscape, SEXP percent, SEXP km) {
     });
 }
 
+// The note on a percent that may have been meant as a share, or "" (also
+// for a value that is no number: the analysis refuses it).
+SEXP qv_percent_note(SEXP percent) {
+    return Guard([&] {
+        const std::string note =
+            IsNumber(percent) && !Rf_inherits(percent, "factor") ? TOptionValue::PercentNote(Rf_asReal(percent)) : "";
+        return Protected([&] { return Rf_ScalarString(MakeString(note)); });
+    });
+}
+
 // The tables of quorvane-analyze for the files, in their order: for each
 // file, its table (a list of year and the columns) or its failure.
 SEXP qv_analyze(SEXP paths, SEXP startYear, SEXP km, SEXP clean, SEXP edges, SEXP smoothings, SEXP shiftFrom,
@@ -492,6 +502,7 @@ extern "C" void R_init_quorvane(DllInfo* info) {
         {"qv_shift", Entry(&qv_shift), 2},
         {"qv_mcp_areas", Entry(&qv_mcp_areas), 3},
         {"qv_analyze", Entry(&qv_analyze), 9},
+        {"qv_percent_note", Entry(&qv_percent_note), 1},
         {nullptr, nullptr, 0}};
     R_registerRoutines(info, nullptr, entries, nullptr, nullptr);
     R_useDynamicSymbols(info, FALSE);

@@ -94,6 +94,15 @@ TEST(Report, FailuresWriteOneLineAndNoReport) {
         {{two, "", ","}, "quorvane: start year \"\"" + notNumber + swapped + "\n", 2},
         {{two, ",", "2001"}, "quorvane: start year \",\"" + notNumber + swapped + "\n", 2},
         {{two, " | ", "2001"}, "quorvane: start year \" | \"" + notNumber + swapped + "\n", 2},
+        // The start year before the file, and text that would break the line.
+        {{"2001", two, ","},
+         "quorvane: start year \"" + two + "\"" + notNumber +
+             "; the file comes before the start year: usage: quorvane FILE START_YEAR DELIMITER\n",
+         2},
+        {{two, "\n7", ","}, "quorvane: start year \"\\n7\"" + notNumber + "\n", 2},
+        {{two, "20\t01\xff", ","}, "quorvane: start year \"20\\t01\\xff\"" + notNumber + "\n", 2},
+        {{Fixture("line\nfeed.mp"), "2000", ","},
+         "quorvane: " + Fixture("line\\nfeed.mp") + ": cannot open: No such file or directory\n", 2},
     };
     for (const Case& c : cases) {
         const Outcome outcome = RunQuorvane(c.args);
@@ -192,6 +201,34 @@ TEST(Report, ReadsStandardInputAndCompressedFiles) {
     const Outcome outcome = RunQuorvane({gz, "2000", ","});
     EXPECT_EQ(outcome.err, "quorvane: " + gz + ": gzip-compressed input: this build of quorvane has no zlib; decompress the file first\n");
     EXPECT_EQ(outcome.status, 2);
+#endif
+}
+
+// Standard input that cannot be read is not taken for an empty file, in
+// both commands.
+TEST(Report, StandardInputThatIsAFolderOrClosed) {
+#if defined(_WIN32)
+    GTEST_SKIP() << "a folder or a closed stream as standard input is a POSIX matter";
+#else
+    struct Command {
+        const char* binary;
+        std::vector<std::string> args;
+        std::string name;
+    };
+    std::vector<Command> commands = {{QUORVANE_BINARY, {"-", "2000", ","}, "quorvane"}};
+#ifdef QUORVANE_ANALYZE_BINARY
+    commands.push_back({QUORVANE_ANALYZE_BINARY, {"2000", "-"}, "quorvane-analyze"});
+#endif
+    for (const Command& command : commands) {
+        const Outcome folder = RunCommand(command.binary, command.args, TempPath(".out"), Fixture(""));
+        EXPECT_EQ(folder.err, command.name + ": standard input: cannot read: Is a directory\n");
+        const Outcome closed = RunCommand(command.binary, command.args, TempPath(".out"), kClosedInput);
+        EXPECT_EQ(closed.err, command.name + ": standard input is closed\n");
+        for (const Outcome& outcome : {folder, closed}) {
+            EXPECT_EQ(outcome.out, "");
+            EXPECT_EQ(outcome.status, 2);
+        }
+    }
 #endif
 }
 

@@ -7,6 +7,7 @@
 #include <new>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "app/TFailure.h"
@@ -45,6 +46,14 @@ TEST(Failure, KindMessageAndFileOfEveryException) {
         {Thrown(std::bad_alloc()), TFailure::Kind::OutOfMemory, "run.mp: out of memory", "run.mp", 0, 0},
         {Thrown(std::runtime_error("disk full")), TFailure::Kind::Other, "run.mp: disk full", "run.mp", 0, 0},
         {Thrown(42), TFailure::Kind::Other, "run.mp: an exception of an unknown type", "run.mp", 0, 0},
+        // No fault of the file: a thread that could not start, a lock.
+        {Thrown(std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again))),
+         TFailure::Kind::Other,
+         "run.mp: not analysed: the program ran out of resources: cannot start a thread (Resource temporarily "
+         "unavailable)",
+         "run.mp", 0, 0},
+        {Thrown(std::system_error(std::make_error_code(std::errc::resource_deadlock_would_occur))),
+         TFailure::Kind::Other, "run.mp: not analysed: system error: Resource deadlock avoided", "run.mp", 0, 0},
     };
     for (const Case& c : cases) {
         const TFailure failure = TFailure::Of(c.thrown, "run.mp");
@@ -54,6 +63,9 @@ TEST(Failure, KindMessageAndFileOfEveryException) {
         EXPECT_EQ(failure.line, c.line) << c.message;
         EXPECT_EQ(failure.systemError, c.systemError) << c.message;
     }
+    // The file's name in front is escaped as every user text is.
+    EXPECT_EQ(TFailure::Of(Thrown(std::bad_alloc()), "a\nb.mp").message, "a\\nb.mp: out of memory");
+    EXPECT_EQ(TFailure::Of(Thrown(std::bad_alloc()), "a\nb.mp").path, "a\nb.mp");
     // Without a file, the message stays as it is.
     EXPECT_EQ(TFailure::Of(Thrown(std::bad_alloc())).message, "out of memory");
     EXPECT_EQ(TFailure::Of(Thrown(std::bad_alloc())).path, "");

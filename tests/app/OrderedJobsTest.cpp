@@ -66,3 +66,13 @@ TEST(ConcurrentUse, OrderedJobsTickWhileWaitingAndStopOnAFailedDelivery) {
     EXPECT_LT(started.load(), 1000);
     EXPECT_GT(ticks, 0);
 }
+
+// Jobs that each end sooner than a tick is due still tick as time passes:
+// forty jobs of 10 ms, a tick due every 50 ms, at least 400 ms in all.
+TEST(ConcurrentUse, OrderedJobsTickThroughManyShortJobs) {
+    int ticks = 0;
+    TOrderedJobs::Run(
+        40, 1, [](std::size_t) { std::this_thread::sleep_for(std::chrono::milliseconds(10)); }, [](std::size_t) {},
+        [&] { ++ticks; }, std::chrono::milliseconds(50));
+    EXPECT_GE(ticks, 3);
+}

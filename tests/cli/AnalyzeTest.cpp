@@ -13,6 +13,7 @@
 #include <limits>
 #include <sstream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "CommandRunner.h"
@@ -298,6 +299,82 @@ TEST(Analyze, DelimiterAndQuotedFields) {
     std::remove(odd.c_str());
 }
 
+// Every field is quoted where it holds the delimiter: the header's names
+// and the years too, with delimiters that they hold.
+TEST(Analyze, DelimitersThatYearsAndNamesHold) {
+    for (const char* delimiter : {"0", "-", "f", "2"}) {
+        // "--" ends the options, so that the negative start year is one.
+        const Outcome outcome = Analyze({"--delimiter", delimiter, "--", "-2", Grid()});
+        ASSERT_EQ(outcome.status, 0) << outcome.err;
+        const CsvReader table(outcome.out, delimiter[0]);
+        EXPECT_EQ(table.names.size(), 15u) << delimiter;
+        EXPECT_EQ(table.names[0], "file") << delimiter;
+        EXPECT_EQ(table.Text("file", 0), Grid()) << delimiter;
+        ExpectColumn(table, "year", {-2, -1, 0, 1, 2});
+        ExpectColumn(table, "occupied_share", {0.8, 0.8, 0.8, 0.2, 0});
+    }
+}
+
+// An option that may be repeated takes one value each time, so that the
+// files after the start year stay files.
+TEST(Analyze, RepeatedOptionsTakeOneValueEach) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"--edge", "0.1:y:high"},
+        {"--edge=0.1:y:high"},
+        {"--smooth", "median:3", "--edge", "0.1:y:high"},
+        {"--smooth=mean:3"},
+    };
+    for (const std::vector<std::string>& options : cases) {
+        std::vector<std::string> args = options;
+        args.insert(args.end(), {"2000", Grid(), Grid()});
+        const Outcome outcome = Analyze(args);
+        ASSERT_EQ(outcome.status, 0) << options[0] << ": " << outcome.err;
+        const CsvReader table(outcome.out, ',');
+        EXPECT_EQ(table.rows.size(), 10u) << options[0];
+        EXPECT_EQ(table.Text("file", 9), Grid()) << options[0];
+    }
+}
+
+// The messages for arguments the command cannot take are its own, one line
+// each, with user text quoted and escaped.
+TEST(Analyze, MessagesOfArgumentsItCannotTake) {
+    const std::string grid = Grid();
+    const std::string usage = "usage: quorvane-analyze [OPTIONS] START_YEAR FILE...";
+    const std::string help = " (see quorvane-analyze --help)";
+    const std::string notWhole = "\" is not a whole number such as 2001; the start year comes before the files: " + usage;
+    struct Case {
+        std::vector<std::string> args;
+        std::string err;
+        int status;
+    };
+    const std::vector<Case> cases = {
+        {{}, "no start year and no file given: " + usage + help, 1},
+        {{"--km"}, "no start year and no file given: " + usage + help, 1},
+        {{"2000"}, "no file given: " + usage + help, 1},
+        {{"--bogus", "2000", grid}, "unknown option \"--bogus\"" + help, 1},
+        {{"--bo\tgus=1", "2000", grid}, "unknown option \"--bo\\tgus=1\"" + help, 1},
+        {{"2000", grid, "--jobs"}, "--jobs needs a value" + help, 1},
+        {{"--jobs", "2", "--jobs", "3", "2000", grid}, "--jobs is given more than once" + help, 1},
+        {{"--delimiter", "ab", "2000", grid},
+         "delimiter \"ab\" is not one character other than a quote or a line break, nor the word tab" + help, 1},
+        // The start year after the files: it names a file, or a file is a number.
+        {{grid, "2000"}, "start year \"" + grid + notWhole, 1},
+        {{"missing.mp", "2000"}, "start year \"missing.mp" + notWhole, 1},
+        {{"next", grid}, "start year \"next\" is not a whole number such as 2001", 1},
+        {{"--edge", "0.1\n:y:high", "2000", grid},
+         "edge \"0.1\\n:y:high\" is not SHARE:AXIS:FROM, such as 0.1:y:high (SHARE above 0 and at most 1, AXIS x "
+         "or y, FROM low or high)",
+         1},
+        {{"2000", "line\nfeed.mp"}, "line\\nfeed.mp: cannot open: No such file or directory", 2},
+    };
+    for (const Case& c : cases) {
+        const Outcome outcome = Analyze(c.args);
+        EXPECT_EQ(outcome.err, "quorvane-analyze: " + c.err + "\n");
+        EXPECT_EQ(outcome.status, c.status) << c.err;
+        EXPECT_EQ(outcome.out, "") << c.err;
+    }
+}
+
 TEST(ConcurrentUse, AnalyzeJobsKeepTheOrderOfTheFiles) {
     // Nine files, one of them missing: the others are analysed, the missing
     // one is named, and the rows follow the order given for any number of
@@ -492,6 +569,44 @@ TEST(Analyze, SvgMapOfTheFileLeavesOutPatchesItCannotPlace) {
     std::remove(input.c_str());
 }
 
+// The map is never written over an input, by whatever path it is named.
+TEST(Analyze, SvgMapRefusesToOverwriteAnInput) {
+    const std::string input = WriteTemp(".input.mp", ReadFile(Grid()));
+    const std::filesystem::path inputPath(input);
+    std::vector<std::string> others = {(inputPath.parent_path() / "." / inputPath.filename()).string()};
+    for (const bool hard : {false, true}) {
+        const std::string link = TempPath(hard ? ".hard.mp" : ".soft.mp");
+        std::error_code error;
+        if (hard)
+            std::filesystem::create_hard_link(input, link, error);
+        else
+            std::filesystem::create_symlink(input, link, error);
+        if (!error) others.push_back(link);
+    }
+    struct Case {
+        std::string map;
+        std::string file;
+        std::string inPath;
+    };
+    std::vector<Case> cases = {{input, input, kNoInput}};
+    for (const std::string& other : others) cases.push_back({other, input, kNoInput});
+#if !defined(_WIN32)
+    cases.push_back({input, "-", input});
+#endif
+    for (const Case& c : cases) {
+        const Outcome outcome = RunCommand(QUORVANE_ANALYZE_BINARY, {"--svg", c.map, "2000", c.file}, TempPath(".csv"),
+                                           c.inPath);
+        EXPECT_EQ(outcome.status, 1) << c.map;
+        EXPECT_EQ(outcome.out, "");
+        EXPECT_EQ(outcome.err, "quorvane-analyze: the map \"" + c.map + "\" would overwrite the input " +
+                                   (c.file == "-" ? std::string("standard input") : "\"" + c.file + "\"") +
+                                   "; give it another path\n");
+        EXPECT_EQ(ReadFile(input), ReadFile(Grid())) << c.map;
+    }
+    for (std::size_t i = 1; i < others.size(); ++i) std::remove(others[i].c_str());
+    std::remove(input.c_str());
+}
+
 TEST(Analyze, SvgMapInKmRefusesAResolutionNotAboveZero) {
     for (const std::string resolution : {"0", "-2"}) {
         const std::string svgPath = WriteTemp(".svg", "kept");
@@ -535,14 +650,21 @@ TEST(Analyze, HtmlReportBesideTheTable) {
 TEST(Analyze, HtmlReportThatWouldReplaceAnInputOrCannotBeWritten) {
     const std::string input = WriteTemp(".html-input.mp", ReadFile(Grid()));
     const std::string svgPath = TempPath(".html-svg");
-    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-             {"--html", input, "2000", input},
-             {"--html", "-", "2000", input},
-             {"--html", svgPath, "--svg", svgPath, "2000", input}}) {
-        const Outcome outcome = Analyze(args);
-        EXPECT_EQ(outcome.status, 1) << args[1];
+    struct Case {
+        std::vector<std::string> args;
+        std::string err;
+    };
+    for (const Case& c : std::vector<Case>{
+             {{"--html", input, "2000", input},
+              "the report \"" + input + "\" would overwrite the input \"" + input + "\"; give it another path"},
+             {{"--html", "-", "2000", input},
+              "--html needs a file: the table goes to standard output (see quorvane-analyze --help)"},
+             {{"--html", svgPath, "--svg", svgPath, "2000", input},
+              "--html and --svg name the same file \"" + svgPath + "\" (see quorvane-analyze --help)"}}) {
+        const Outcome outcome = Analyze(c.args);
+        EXPECT_EQ(outcome.status, 1) << c.args[1];
         EXPECT_EQ(outcome.out, "");
-        EXPECT_EQ(outcome.err.rfind("quorvane-analyze: --html", 0), 0u) << outcome.err;
+        EXPECT_EQ(outcome.err, "quorvane-analyze: " + c.err + "\n");
         EXPECT_EQ(ReadFile(input), ReadFile(Grid()));
     }
     // The table is written; the page is not, and that is an error.

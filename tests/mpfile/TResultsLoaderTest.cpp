@@ -2,7 +2,9 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -81,3 +83,24 @@ TEST(TResultsLoader, FailuresCarryThePathAndTheLine) {
 }
 
 }  // namespace
+
+// The bytes of the file are counted as they are read: the whole file once
+// the load ends (its compressed bytes for gzip), with helpers or without.
+TEST(TResultsLoader, CountsTheBytesItReads) {
+    std::vector<std::string> paths = {std::string(QUORVANE_SOURCE_DIR) + "/tests/fixtures/grid.mp"};
+#ifdef QUORVANE_TESTS_ZLIB
+    paths.push_back(std::string(QUORVANE_SOURCE_DIR) + "/tests/fixtures/two_patches.mp.gz");
+#endif
+    for (const std::string& path : paths) {
+        std::ifstream in(path, std::ios::binary | std::ios::ate);
+        const auto size = static_cast<std::uint64_t>(in.tellg());
+        for (const unsigned threads : {0u, 1u}) {
+            std::atomic<std::uint64_t> bytesRead{0};
+            TLoadOptions options;
+            options.threads = threads;
+            options.bytesRead = &bytesRead;
+            TResultsLoader::Load(path, 2000, options);
+            EXPECT_EQ(bytesRead.load(), size) << path << ", threads " << threads;
+        }
+    }
+}

@@ -147,12 +147,21 @@ test_that("every case of the table gives the command's values or its refusal", {
     files <- case_files(case, paths)
     expect <- case$expect
     if (identical(expect, "values")) {
-      result <- run(case, paths, "raise")
+      notes <- character()
+      result <- withCallingHandlers(run(case, paths, "raise"), quorvane_percent_warning = function(w) {
+        notes <<- c(notes, conditionMessage(w))
+        invokeRestart("muffleWarning")
+      })
+      expected_notes <- if (is.null(case$note)) character() else case$note
+      expect_identical(notes, expected_notes, label = label)
+      noted <- if (length(notes)) paste("quorvane-analyze: note:", notes) else character()
       if (case$call == "table") {
-        compare_table(result, run_command(command_arguments(case, files))$table)
+        done <- run_command(command_arguments(case, files))
+        expect_identical(done[c("status", "stderr")], list(status = 0L, stderr = noted), label = label)
+        compare_table(result, done$table)
       } else if (!is.null(case$command)) {
         done <- run_command(c(unlist(case$command$options), command_text(case$start_year), files[[1]]))
-        expect_identical(done$status, 0L, label = label)
+        expect_identical(done[c("status", "stderr")], list(status = 0L, stderr = noted), label = label)
         expect_same_columns(result$year, done$table$year, paste(label, "year"))
         for (mine in names(case$command$columns)) {
           expect_same_columns(result[[mine]], done$table[[case$command$columns[[mine]]]], paste(label, mine))
