@@ -106,11 +106,13 @@ void BM_ScanYearLines(benchmark::State& state) {
         const char* const last = first + MPText().size();
         std::uint8_t* flag = nonzero.data();
         while (first < last) {
-            flag += TYearLineScanner::Scan(first, last, static_cast<std::size_t>(last - first),
-                                           [&flag](const char*, std::size_t, std::size_t, bool value) { *flag++ = value; });
+            flag += TYearLineScanner::Scan(
+                first, last, static_cast<std::size_t>(last - first),
+                [&flag](const char*, std::size_t, std::size_t, bool value) { *flag++ = value; },
+                [&flag](std::string_view, std::size_t) { *flag++ = 2; });
             const void* feed = std::memchr(first, '\n', static_cast<std::size_t>(last - first));
             if (feed == nullptr) break;
-            first = static_cast<const char*>(feed) + 1;  // a line the scanner leaves
+            first = static_cast<const char*>(feed) + 1;  // a line too long for the scanner
         }
         benchmark::DoNotOptimize(nonzero.data());
     }

@@ -124,16 +124,17 @@ public:
         return true;
     }
 
-    // Calls scan(first, last, count) on the run as ScanLines does, with the
-    // number of lines still to take, and each(line, lineNumber) for every
-    // line that scan leaves in its way, as ForNextLines does, until every
-    // line of the run is taken; returns how many there were.
+    // Calls scan(first, last, count, firstNumber) on the run as ScanLines
+    // does, with the number of lines still to take and the number of the
+    // first of them, and each(line, lineNumber) for every line that scan
+    // leaves in its way, as ForNextLines does, until every line of the run
+    // is taken; returns how many there were.
     template <class Scan, class Each>
     static std::size_t ScanRun(const Run& run, Scan scan, Each each) {
         const char* first = run.first;
         std::size_t taken = 0;
         while (taken < run.count) {
-            taken += scan(first, run.last, run.count - taken);
+            taken += scan(first, run.last, run.count - taken, run.firstNumber + static_cast<std::int64_t>(taken));
             if (taken == run.count) break;
             const char* feed = FindLineFeed(first, run.last);
             if (feed == nullptr) feed = run.last;

@@ -235,7 +235,11 @@ std::size_t TMPReader::ReadBlock(Value* values, std::size_t count, std::size_t p
         std::size_t given = 0;
         while (given < count) {
             given += lines.ScanLines([&](const char*& first, const char* last) {
-                return TYearLineScanner::Scan(first, last, count - given, take);
+                const std::int64_t firstNumber = lines.Number() + 1;
+                const auto leave = [&each, firstNumber](std::string_view line, std::size_t index) {
+                    each(line, firstNumber + static_cast<std::int64_t>(index));
+                };
+                return TYearLineScanner::Scan(first, last, count - given, take, leave);
             });
             if (given == count || lines.ForNextLines(1, each) == 0) break;
             ++given;
@@ -259,8 +263,12 @@ std::size_t TMPReader::QueueBlock(Value* values, std::size_t count, std::size_t 
         }
         tasks.Add(run.firstNumber, [this, run, into = values + given, patch, headerLine, convert] {
             ConvertLines(into, patch, headerLine, convert, [&run](auto take, auto each) {
-                const auto scan = [&take](const char*& first, const char* last, std::size_t lineCount) {
-                    return TYearLineScanner::Scan(first, last, lineCount, take);
+                const auto scan = [&take, &each](const char*& first, const char* last, std::size_t lineCount,
+                                                 std::int64_t firstNumber) {
+                    const auto leave = [&each, firstNumber](std::string_view line, std::size_t index) {
+                        each(line, firstNumber + static_cast<std::int64_t>(index));
+                    };
+                    return TYearLineScanner::Scan(first, last, lineCount, take, leave);
                 };
                 return TLineReader::ScanRun(run, scan, each);
             });

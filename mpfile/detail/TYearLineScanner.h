@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -9,17 +10,19 @@
 
 // Finds the first word of many year lines at once. A window of 64 bytes
 // that starts at a line is classified in one go (line feeds, digits,
-// points), sixteen bytes per instruction where SSE2 is there, and
-// every line that ends in the window is then taken from the bit masks
-// without looking at its bytes one by one: reading a file of short lines
-// this way costs a few instructions a line instead of a few a byte.
+// points), sixteen bytes per instruction where SSE2 is there, and every
+// line that ends in the window is then judged from the bit masks without
+// looking at its bytes one by one: year lines are short, so this costs a
+// few instructions a line where reading bytes costs a few a byte.
 //
-// A line is taken when it starts with a plain decimal: digits with at most
-// one point and at least one digit, ended by anything but a letter e or x
-// (which may continue it as an exponent or a hexadecimal number); other
-// lines are left to the caller. Such a word is what atof converts of the line, and
-// its value is 0.0 exactly when it has no digit other than '0' (a word of
-// less than 64 bytes can neither overflow nor round to zero).
+// A line is taken when its first word, after leading blanks, is a plain
+// decimal: digits with at most one point and at least one digit, ended by
+// anything but a letter e or x (which may continue it as an exponent or a
+// hexadecimal number). Such a
+// word is what atof converts of the line, and its value is 0.0 exactly
+// when it has no digit other than '0' (a word of less than 64 bytes can
+// neither overflow nor round to zero). Other lines are handed back to the
+// caller as text.
 //
 // Static members only, without state; safe to call from any thread.
 class TYearLineScanner {
@@ -81,17 +84,18 @@ public:
     }
 
     // Takes year lines from first, at most count of them, each ended by a
-    // line feed before last, and calls take(word, length, point, nonzero)
-    // for each in turn: where its first word starts (the line's first
-    // byte), the word's length, the position of its point (length without
-    // one), and whether its value is unequal to 0.0. Stops
-    // before the first line whose first word is not a plain decimal that
-    // starts the line, which does not end before last, or which is 64 bytes
-    // long or longer; moves first past the lines taken and returns how many
-    // there were. kReadAhead bytes are read from any position before last.
+    // line feed before last and shorter than 64 bytes, and hands each on in
+    // turn: to take(word, length, point, nonzero) when its first word, after
+    // leading blanks, is a plain decimal (where the word starts, its length,
+    // the position of its point or length without one, and whether its
+    // value is unequal to 0.0), else to leave(line, index) (its text without the line feed and
+    // a carriage return before it, and how many lines this call took before
+    // it). Stops before the first line that does not end before last or is
+    // longer; moves first past the lines taken and returns how many there
+    // were. kReadAhead bytes are read from any position before last.
     // classify: Classify, or one of the paths it chooses from.
-    template <class Take, class ClassifyWindow = Classes (*)(const char*)>
-    static std::size_t Scan(const char*& first, const char* last, std::size_t count, Take take,
+    template <class Take, class Leave, class ClassifyWindow = Classes (*)(const char*)>
+    static std::size_t Scan(const char*& first, const char* last, std::size_t count, Take take, Leave leave,
                             ClassifyWindow classify = Classify) {
         std::size_t taken = 0;
         while (taken < count && first < last) {
@@ -102,21 +106,28 @@ public:
             if (feeds == 0) break;
             unsigned start = 0;  // of the line in the window
             do {
-                // The line ends at its feed, which is not numeric, so its
-                // first word ends at or before the feed.
-                const unsigned length = CountTrailingZeros(~classes.numeric >> start);
-                const std::uint64_t word = ((std::uint64_t{1} << length) - 1) << start;
-                const std::uint64_t points = classes.points & word;
-                const char after = static_cast<char>(first[start + length] | 0x20);
-                if (points == word || (points & (points - 1)) != 0 || after == 'e' || after == 'x') break;
-                const unsigned point = points != 0 ? CountTrailingZeros(points) - start : length;
-                take(first + start, std::size_t{length}, std::size_t{point}, (classes.nonzeros & word) != 0);
+                // The line ends at its feed, which is neither blank nor
+                // numeric, so its first word ends at or before the feed.
+                unsigned word = start;
+                while (first[word] == ' ') ++word;
+                const unsigned length = CountTrailingZeros(~classes.numeric >> word);
+                const std::uint64_t wordBits = ((std::uint64_t{1} << length) - 1) << word;
+                const std::uint64_t points = classes.points & wordBits;
+                const char after = static_cast<char>(first[word + length] | 0x20);
+                const unsigned feed = CountTrailingZeros(feeds);
+                if (points == wordBits || (points & (points - 1)) != 0 || after == 'e' || after == 'x') {
+                    std::size_t end = feed;
+                    if (end > start && first[end - 1] == '\r') --end;
+                    leave(std::string_view(first + start, end - start), taken);
+                } else {
+                    const unsigned point = points != 0 ? CountTrailingZeros(points) - word : length;
+                    take(first + word, std::size_t{length}, std::size_t{point}, (classes.nonzeros & wordBits) != 0);
+                }
                 ++taken;
-                start = CountTrailingZeros(feeds) + 1;
+                start = feed + 1;
                 feeds &= feeds - 1;
             } while (feeds != 0 && taken < count);
             first += start;
-            if (feeds != 0 && taken < count) break;  // stopped at a line that is not plain
         }
         return taken;
     }

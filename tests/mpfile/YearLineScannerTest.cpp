@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "mpfile/detail/TYearLineScanner.h"
@@ -17,8 +18,8 @@ namespace {
 using Classes = TYearLineScanner::Classes;
 using Classify = Classes (*)(const char*);
 
-// What the scanner made of one line: the word it took, or that it left the
-// line to its caller.
+// What the scanner made of one line: the word it took, or the text of a
+// line it handed back.
 struct Line {
     bool taken;
     std::string word;
@@ -28,8 +29,14 @@ struct Line {
     }
 };
 
+// A line's text without a carriage return at its end.
+std::string WithoutReturn(std::string line) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return line;
+}
+
 // Scans text[0, cut) as the reader does, taking over each line that the
-// scanner leaves (up to its line feed) and scanning on after it; the
+// scanner stops at (up to its line feed) and scanning on after it; the
 // lines that end before cut, in order.
 std::vector<Line> Walk(const std::string& text, std::size_t cut, Classify classify) {
     std::string padded = text.substr(0, cut) + std::string(TYearLineScanner::kReadAhead, '7');
@@ -38,16 +45,23 @@ std::vector<Line> Walk(const std::string& text, std::size_t cut, Classify classi
     std::vector<Line> lines;
     for (;;) {
         const auto take = [&lines](const char* word, std::size_t length, std::size_t point, bool nonzero) {
-            EXPECT_EQ(point, std::string(word, length).find('.') == std::string::npos ? length : std::string(word, length).find('.'));
-            lines.push_back({true, std::string(word, length), nonzero});
+            const std::string taken(word, length);
+            EXPECT_EQ(point, taken.find('.') == std::string::npos ? length : taken.find('.')) << taken;
+            lines.push_back({true, taken, nonzero});
         };
-        const char* const before = first;
-        const std::size_t taken = TYearLineScanner::Scan(first, last, std::size_t(-1), take, classify);
-        EXPECT_EQ(taken == 0, first == before);
+        const std::size_t before = lines.size();
+        const auto leave = [&lines, before](std::string_view line, std::size_t index) {
+            EXPECT_EQ(index, lines.size() - before);
+            lines.push_back({false, std::string(line), false});
+        };
+        const char* const start = first;
+        const std::size_t taken = TYearLineScanner::Scan(first, last, std::size_t(-1), take, leave, classify);
+        EXPECT_EQ(taken, lines.size() - before);
+        EXPECT_EQ(taken == 0, first == start);
         const std::string rest(first, static_cast<std::size_t>(last - first));
         const std::size_t feed = rest.find('\n');
         if (feed == std::string::npos) break;
-        lines.push_back({false, rest.substr(0, feed), false});
+        lines.push_back({false, WithoutReturn(rest.substr(0, feed)), false});
         first += feed + 1;
     }
     return lines;
@@ -55,8 +69,9 @@ std::vector<Line> Walk(const std::string& text, std::size_t cut, Classify classi
 
 const std::vector<std::string> kPlain = {"0", "0.0", "00.000", "0.", ".0", "12", "3.5", "0.001", ".5", "007.70",
                                          "12abc", "5 6 7", "7\t8", "0,5", "1.", "9\r", "0\r", "12.5 ind.",
-                                         "0.0000000000000000000000000000000000000001", "4\x80", std::string("3\0 1", 4)};
-const std::vector<std::string> kLeft = {"", " 7", "  0", "-0", "+1", "1e3", "0e5", "0x0", "0X1p3", "1E", "nan",
+                                         "0.0000000000000000000000000000000000000001", "4\x80", std::string("3\0 1", 4),
+                                         " 7", "  0.5 1", "   .5"};
+const std::vector<std::string> kLeft = {"", "   ", " -1", "-0", "+1", "1e3", "0e5", "0x0", "0X1p3", "1E", "nan",
                                         "-inf", "Pop. 3", ".", "..5", "1.2.3", "\t0", "\r", "x", "\x80"};
 
 std::string RandomText(std::mt19937& random, std::size_t numLines) {
@@ -89,11 +104,11 @@ TEST(YearLineScanner, TakesWhatAtofReadsAndLeavesTheRest) {
             ASSERT_NE(feed, std::string::npos);
             const std::string whole = text.substr(at, feed - at);
             if (line.taken) {
-                EXPECT_EQ(whole.compare(0, line.word.size(), line.word), 0) << whole;
+                EXPECT_EQ(whole.compare(whole.find_first_not_of(' '), line.word.size(), line.word), 0) << whole;
                 EXPECT_EQ(Atof(line.word), Atof(whole)) << whole;
                 EXPECT_EQ(line.nonzero, Atof(whole) != 0.0) << whole;
             } else {
-                EXPECT_EQ(line.word, whole);
+                EXPECT_EQ(line.word, WithoutReturn(whole));
             }
             at = feed + 1;
         }
@@ -101,7 +116,7 @@ TEST(YearLineScanner, TakesWhatAtofReadsAndLeavesTheRest) {
     }
 }
 
-TEST(YearLineScanner, TakesEveryPlainLineShorterThanAWindow) {
+TEST(YearLineScanner, TakesEveryPlainLineShorterThanAWindowAndHandsBackTheRest) {
     for (const std::string& word : kPlain) {
         const std::vector<Line> lines = Walk(word + "\n", word.size() + 1, TYearLineScanner::Classify);
         ASSERT_EQ(lines.size(), 1u);
@@ -134,7 +149,8 @@ TEST(YearLineScanner, StopsAfterCountLines) {
     const char* first = text.data();
     std::string taken;
     const auto take = [&taken](const char* word, std::size_t length, std::size_t, bool) { taken.append(word, length); };
-    EXPECT_EQ(TYearLineScanner::Scan(first, text.data() + 8, 3, take), 3u);
+    const auto leave = [](std::string_view, std::size_t) { ADD_FAILURE(); };
+    EXPECT_EQ(TYearLineScanner::Scan(first, text.data() + 8, 3, take, leave), 3u);
     EXPECT_EQ(taken, "102");
     EXPECT_EQ(first, text.data() + 6);
 }
