@@ -7,6 +7,6 @@ struct TLoadOptions {
     // that keeps the other cores busy itself); 0 and any other number use
     // two helper threads, one reading the file ahead and one converting the
     // values with the caller, which with the caller keep about two cores
-    // busy.
+    // busy, unless the process may run on one processor only (then as 1).
     unsigned threads = 0;
 };

@@ -10,7 +10,12 @@
 #include <optional>
 #include <stdexcept>
 #include <system_error>
+#include <thread>
 #include <utility>
+
+#if defined(__linux__)
+#include <sched.h>
+#endif
 
 #include "mpfile/TMPFileError.h"
 #include "mpfile/detail/TYearLineScanner.h"
@@ -92,12 +97,24 @@ struct ConvertNonzero {
     std::uint8_t Plain(const char*, std::size_t, std::size_t, bool nonzero) const { return nonzero; }
 };
 
+// Whether helper threads may share the work: not when the options say so,
+// nor when the process may run on one processor only (taskset, a container
+// of one core), where they would only take turns with the caller.
+bool UseHelpers(const TLoadOptions& options) {
+    if (options.threads == 1) return false;
+#if defined(__linux__)
+    cpu_set_t allowed;
+    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) return CPU_COUNT(&allowed) > 1;
+#endif
+    return std::thread::hardware_concurrency() != 1;
+}
+
 }  // namespace
 
 TMPReader::TMPReader(std::istream& in, std::int32_t startYear, TLoadSummary& summary, TMPConsumer& consumer,
                      const TLoadOptions& options)
-    : lines(in, options.threads != 1),
-      helpers(options.threads != 1),
+    : lines(in, UseHelpers(options)),
+      helpers(UseHelpers(options)),
       startYear(startYear),
       summary(summary),
       consumer(consumer) {}
