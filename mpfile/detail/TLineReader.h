@@ -126,9 +126,9 @@ public:
 
     // Calls scan(first, last, count, firstNumber) on the run as ScanLines
     // does, with the number of lines still to take and the number of the
-    // first of them, and each(line, lineNumber) for every line that scan
-    // leaves in its way, as ForNextLines does, until every line of the run
-    // is taken; returns how many there were.
+    // first of them, and each(line, lineNumber) for each line that scan
+    // stops at, as ForNextLines does, until every line of the run is taken;
+    // returns how many there were.
     template <class Scan, class Each>
     static std::size_t ScanRun(const Run& run, Scan scan, Each each) {
         const char* first = run.first;

@@ -113,8 +113,8 @@ bool UseHelpers(const TLoadOptions& options) {
 
 TMPReader::TMPReader(std::istream& in, std::int32_t startYear, TLoadSummary& summary, TMPConsumer& consumer,
                      const TLoadOptions& options)
-    : lines(in, UseHelpers(options)),
-      helpers(UseHelpers(options)),
+    : helpers(UseHelpers(options)),
+      lines(in, helpers),
       startYear(startYear),
       summary(summary),
       consumer(consumer) {}

@@ -102,8 +102,10 @@ private:
     [[noreturn]] void FailOnYearValue(const NotANumber& value, const std::string& patch, std::size_t position,
                                       std::int64_t headerLine) const;
 
-    TLineReader lines;
+    // Whether helper threads share the work (before lines, which reads
+    // ahead with one when it is true).
     const bool helpers;
+    TLineReader lines;
     const std::int32_t startYear;
     TLoadSummary& summary;
     TMPConsumer& consumer;
