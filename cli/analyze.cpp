@@ -1,8 +1,8 @@
 // quorvane-analyze [OPTIONS] START_YEAR FILE...
 //
-// Writes one table of range-shift and home-range figures per year for one
-// or many MP files: a header line, then one line per file and year, in the
-// order of the files given. Files are analysed on N threads (--jobs): as
+// Writes one table of range-shift and home-range figures for one or many MP
+// files: a header line, then the lines of each file in the order of the
+// files given, one per year (the default), patch or measure (--table). Files are analysed on N threads (--jobs): as
 // many files at once as there are threads, each file with its share of them.
 // Exit status: 0 on success (and for --help and --version), 1 for a bad
 // option or value, 2 when any file could not be analysed (the others still
@@ -28,11 +28,12 @@
 #include <CLI/CLI.hpp>
 
 #include "analysis/TYearTable.h"
-#include "app/TAnalyses.h"
 #include "app/TFailure.h"
 #include "app/TFileRunner.h"
 #include "app/TOptionValue.h"
 #include "app/TSvgMap.h"
+#include "app/TTable.h"
+#include "app/TTables.h"
 #include "cli/TCsvText.h"
 #include "cli/TProgressLine.h"
 #include "model/TPatches.h"
@@ -48,16 +49,25 @@ read.csv, pandas' read_csv and spreadsheets read as it is. Coordinates,
 distances and areas are in map units (squared for areas) unless --km is
 given. A year without a value (no occupied patch) reads NA.)";
 
-constexpr const char* kFooter = R"(Columns: file, year, patches, occupied (population above 0), occupied_share
-(0 to 1), total_population, centre_x, centre_y, weighted_centre_x,
-weighted_centre_y, mcp_area, min_x, max_x, min_y, max_y, then those of the
-options above in the order of this list.
+constexpr const char* kFooter = R"(Columns of the years table: file, year, patches, occupied (population above
+0, or above K with --occupied-above), occupied_share (0 to 1),
+total_population, centre_x, centre_y, weighted_centre_x, weighted_centre_y,
+mcp_area, min_x, max_x, min_y, max_y, then those of the options above in the
+order of this list.
+Columns of the patches table: file, patch, x, y, years, occupied_years,
+occupied_share, first_occupied, last_occupied, longest_run, colonisations,
+vacancies, mean_population, max_population, max_year.
+Columns of the rates table: file, measure (every column of the years table
+but patches and occupied_share), slope (per year), slope_se, intercept,
+r_squared, n, first_year, last_year.
 
 Examples:
   quorvane-analyze 2001 results.mp > table.csv
   quorvane-analyze --jobs 4 --km 2001 runs/*.mp > runs.csv
   quorvane-analyze --edge 0.1:y:high --smooth median:5 --shift-from 2001 2001 results.mp
   quorvane-analyze --svg map.svg 2001 results.mp > table.csv
+  quorvane-analyze --table patches --occupied-above 1 2001 results.mp
+  quorvane-analyze --table rates --km --rate-years 2001:2050 2001 runs/*.mp
 
 Exit status: 0 done; 1 a bad option or value (one line on standard error);
 2 a file that could not be analysed (named on standard error with the
@@ -75,15 +85,15 @@ struct FileOutcome {
 
 // Analyses one file into its outcome on the threads given; never throws.
 void AnalyseFile(const std::string& path, std::int32_t startYear, unsigned threads,
-                 const TYearTable::Options& options, char delimiter, const std::string& svgPath,
+                 const TTables::Request& request, char delimiter, const std::string& svgPath,
                  FileOutcome& outcome) {
     try {
         const std::string name = path == "-" ? "standard input" : path;
-        const TYearTable::Table table =
-            TAnalyses::FileTable(path, startYear, options, threads, [&](TPatches* patches) {
+        const TTable table =
+            TTables::FileTable(path, startYear, request, threads, [&](TPatches* patches) {
                 if (svgPath.empty()) return;
                 TSvgMap::Options mapOptions;
-                mapOptions.km = options.km;
+                mapOptions.km = request.options.km;
                 mapOptions.title = name;
                 const TSvgMap::Result map = TSvgMap::Draw(patches, mapOptions);  // before the file is opened
                 std::ofstream svg(svgPath, std::ios::binary);
@@ -137,6 +147,10 @@ int main(int argc, char* argv[]) {
     std::string mcpPercentText;
     std::string jobsText;
     std::string svgPath;
+    std::string tableText;
+    bool turnover = false;
+    std::string occupiedAboveText;
+    std::string rateYearsText;
 
     // An option whose text parse accepts, or rejects by throwing
     // std::invalid_argument with the message to show.
@@ -196,6 +210,28 @@ int main(int argc, char* argv[]) {
                    "Add the area of the minimum convex polygon of the P percent of occupied patches nearest to the "
                    "year's centre (0 below three patches). Example: --mcp-percent 95 adds mcp_95_area")
         ->type_name("P");
+    app.add_flag("--turnover", turnover,
+                 "Add colonised and vacated (the patches occupied in a year and not in the year before, and the "
+                 "other way round) and turnover ((colonised + vacated) / the patches occupied in either year); NA "
+                 "in the first year. Example: --turnover");
+    app.add_option("--occupied-above", occupiedAboveText,
+                   "Count a patch as occupied when its population is above K (default 0), in every column that "
+                   "counts occupied patches (occupied, plain centres, margins, home ranges, turnover, the patches "
+                   "table); total_population and weighted centres stay as they are. Example: --occupied-above 0.5")
+        ->type_name("K");
+    {
+        std::string names;
+        for (const TTables::Entry& entry : TTables::Entries())
+            names += std::string(names.empty() ? "" : "; ") + entry.name + ": " + entry.rows;
+        app.add_option("--table", tableText,
+                       "The table to write (default years): " + names +
+                           ". The patches table takes --km, --clean and --occupied-above only; the rates table "
+                           "no --smooth or --shift-from. Example: --table rates")
+            ->type_name("NAME");
+    }
+    app.add_option("--rate-years", rateYearsText,
+                   "Fit the rates table's lines over the years FROM to TO only. Example: --rate-years 2001:2050")
+        ->type_name("FROM:TO");
     app.add_option("--jobs", jobsText,
                    "Analyse the files on N threads (default: the number of cores): N files at once, or fewer "
                    "files sharing the threads; rows keep the order of the files. Example: --jobs 2")
@@ -219,7 +255,8 @@ int main(int argc, char* argv[]) {
     }
 
     std::int32_t startYear = 0;
-    TYearTable::Options options;
+    TTables::Request request;
+    TYearTable::Options& options = request.options;
     unsigned jobs = std::max(1u, std::thread::hardware_concurrency());
     try {
         using Whole = TOptionValue::Whole;
@@ -231,6 +268,11 @@ int main(int argc, char* argv[]) {
         if (app.count("--shift-from") > 0)
             options.shiftFrom = TOptionValue::WholeNumber(Whole::ShiftYear, shiftFromText);
         if (app.count("--mcp-percent") > 0) options.mcpPercent = TOptionValue::Percent(mcpPercentText);
+        options.turnover = turnover;
+        if (app.count("--occupied-above") > 0) options.occupiedAbove = TOptionValue::OccupiedAbove(occupiedAboveText);
+        if (app.count("--table") > 0) request.kind = TOptionValue::Table(tableText);
+        if (app.count("--rate-years") > 0) request.rateYears = TOptionValue::RateYears(rateYearsText);
+        TTables::Check(request);
         if (app.count("--jobs") > 0) jobs = static_cast<unsigned>(TOptionValue::WholeNumber(Whole::Jobs, jobsText));
         TFileRunner::CheckPaths(files);
     } catch (...) {
@@ -256,7 +298,7 @@ int main(int argc, char* argv[]) {
         TFileRunner::Run(
             files.size(), jobs,
             [&](std::size_t i, unsigned threads) {
-                AnalyseFile(files[i], startYear, threads, options, separator, svgPath, outcomes[i]);
+                AnalyseFile(files[i], startYear, threads, request, separator, svgPath, outcomes[i]);
                 bytesDone += sizes[i];
                 ++filesDone;
             },

@@ -14,8 +14,17 @@
 
 namespace analysis_detail {
 
-// Whether the patch holds the year with a population greater than 0.0.
-inline bool IsOccupied(const TPatch* patch, std::int32_t year) { return patch->HasYear(year) && patch->GetYear(year) > 0.0; }
+// Whether the patch holds the year with a population above the threshold
+// (greater than 0.0 unless given).
+inline bool IsOccupied(const TPatch* patch, std::int32_t year, double occupiedAbove = 0.0) {
+    return patch->HasYear(year) && patch->GetYear(year) > occupiedAbove;
+}
+
+// count accumulators, each made as Accumulator(occupiedAbove).
+template <class Accumulator>
+std::vector<Accumulator> Accumulators(std::size_t count, double occupiedAbove) {
+    return std::vector<Accumulator>(count, Accumulator(occupiedAbove));
+}
 
 // The patches in name order.
 inline std::vector<const TPatch*> ListPatches(TPatches* patches) {
