@@ -46,13 +46,10 @@ TRates::Line TRates::Fit(const std::vector<std::int32_t>& years, const std::vect
     const double meanValue = varies ? sumValues / n : values[used[0]];
     double sxx = 0.0;
     double sxy = 0.0;
-    double syy = 0.0;
     for (const std::size_t i : used) {
         const double dx = years[i] - meanYear;
-        const double dy = values[i] - meanValue;
         sxx += dx * dx;
-        sxy += dx * dy;
-        syy += dy * dy;
+        sxy += dx * (values[i] - meanValue);
     }
     line.slope = sxy / sxx;
     line.intercept = meanValue - line.slope * meanYear;
@@ -63,7 +60,10 @@ TRates::Line TRates::Fit(const std::vector<std::int32_t>& years, const std::vect
         const double residual = (values[i] - meanValue) - line.slope * (years[i] - meanYear);
         residuals += residual * residual;
     }
-    if (varies) line.rSquared = 1.0 - residuals / syy;
+    // The explained over the total sum of squares, as lm() gives it: no
+    // digit is lost when the line explains little.
+    const double explained = line.slope * sxy;
+    if (varies) line.rSquared = explained / (explained + residuals);
     if (used.size() > 2) line.slopeSe = std::sqrt(residuals / (n - 2.0) / sxx);
     return line;
 }
