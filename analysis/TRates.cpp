@@ -42,7 +42,8 @@ TRates::Line TRates::Fit(const std::vector<std::int32_t>& years, const std::vect
     }
     const double meanYear = sumYears / n;
     // A measure that does not vary is its own mean, exactly.
-    const bool varies = std::any_of(used.begin(), used.end(), [&](std::size_t i) { return values[i] != values[used[0]]; });
+    const bool varies =
+        std::any_of(used.begin(), used.end(), [&](std::size_t i) { return values[i] != values[used[0]]; });
     const double meanValue = varies ? sumValues / n : values[used[0]];
     double sxx = 0.0;
     double sxy = 0.0;

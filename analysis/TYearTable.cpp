@@ -196,7 +196,8 @@ TYearTable::Table TYearTable::Make(TPatches* source, const Options& options) {
     // blocks too; the future waits for it when it is destroyed, so it has
     // ended when Make returns or throws.
     const double above = options.occupiedAbove;
-    std::vector<detail::OccupiedCount> occupiedCounts = detail::Accumulators<detail::OccupiedCount>(years.size(), above);
+    std::vector<detail::OccupiedCount> occupiedCounts =
+        detail::Accumulators<detail::OccupiedCount>(years.size(), above);
     std::vector<detail::PopulationSum> totals(years.size());
     std::vector<detail::PlainCentre> plain = detail::Accumulators<detail::PlainCentre>(years.size(), above);
     std::vector<detail::WeightedCentre> weighted(years.size());

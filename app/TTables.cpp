@@ -101,8 +101,8 @@ const std::vector<TTables::Entry>& TTables::Entries() {
         {Kind::Years, "years", "one row per file and year", kEdge | kSmoothing | kShiftYear | kPercent | kTurnover,
          &YearsTable},
         {Kind::Patches, "patches", "one row per file and patch, in name order", 0, &PatchesTable},
-        {Kind::Rates, "rates", "one row per file and measure of the year table", kEdge | kPercent | kTurnover | kRateYears,
-         &RatesTable},
+        {Kind::Rates, "rates", "one row per file and measure of the year table",
+         kEdge | kPercent | kTurnover | kRateYears, &RatesTable},
     };
     return entries;
 }

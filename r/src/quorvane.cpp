@@ -127,7 +127,8 @@ SEXP MakeDoubles(const std::vector<double>& values) {
 // Texts as a character vector. Inside Protected only.
 SEXP MakeStrings(const std::vector<std::string>& texts) {
     SEXP vector = PROTECT(Rf_allocVector(STRSXP, static_cast<R_xlen_t>(texts.size())));
-    for (std::size_t i = 0; i < texts.size(); ++i) SET_STRING_ELT(vector, static_cast<R_xlen_t>(i), MakeString(texts[i]));
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        SET_STRING_ELT(vector, static_cast<R_xlen_t>(i), MakeString(texts[i]));
     UNPROTECT(1);
     return vector;
 }

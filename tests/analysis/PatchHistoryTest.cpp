@@ -52,6 +52,7 @@ TEST(PatchHistory, CountsRunsChangesAndPopulationsOverTheYearList) {
     ExpectHistory(histories[4], {7, 8, 2, 0, 0, nan, nan, 0, 0, 0, 0, 0, 2000});
 
     // Above 3, Gap is occupied in 2001, 2002 and 2005 alone.
-    ExpectHistory(TPatchHistory::Make(patches.get(), 3.0)[2], {1, 2, 6, 3, 0.5, 2001, 2005, 2, 2, 2, 19.0 / 6, 6, 2002});
+    ExpectHistory(TPatchHistory::Make(patches.get(), 3.0)[2],
+                  {1, 2, 6, 3, 0.5, 2001, 2005, 2, 2, 2, 19.0 / 6, 6, 2002});
     EXPECT_THROW(TPatchHistory::Make(patches.get(), -1.0), std::invalid_argument);
 }

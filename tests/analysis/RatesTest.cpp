@@ -60,7 +60,8 @@ TEST(Rates, LeavesOutYearsWithoutAValueAndCannotFitTooFew) {
         {"one year", {kNaN, kNaN, 7, kNaN, kNaN}, std::nullopt, {kNaN, kNaN, kNaN, kNaN, 1, 2002, 2002}},
         {"no year", {kNaN, kNaN, kNaN, kNaN, kNaN}, std::nullopt, {kNaN, kNaN, kNaN, kNaN, 0, kNaN, kNaN}},
         {"a measure that does not vary", {0.1, 0.1, 0.1, 0.1, 0.1}, std::nullopt, {0, 0, 0.1, kNaN, 5, 2000, 2004}},
-        {"years outside the values", {1, 3, 2, 5, 4}, TRates::Years{1990, 1995}, {kNaN, kNaN, kNaN, kNaN, 0, kNaN, kNaN}},
+        {"years outside the values", {1, 3, 2, 5, 4}, TRates::Years{1990, 1995},
+         {kNaN, kNaN, kNaN, kNaN, 0, kNaN, kNaN}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
