@@ -130,12 +130,12 @@ namespace {
 double PercentArea(TPatches* patches, std::int32_t year, double percent, double occupiedAbove) {
     std::vector<TPoint*> points;
     const PointsOwner ownPoints(&points);
-    analysis_detail::PlainCentre centre(occupiedAbove);
+    analysis_detail::PlainCentre centre;
     patches->ForEachPatch([&](const TPatch* patch) {
         if (!patch->HasYear(year)) return;
-        const double population = patch->GetYear(year);
-        centre.Add(patch, population);
-        if (!(population > occupiedAbove)) return;
+        const bool occupied = patch->GetYear(year) > occupiedAbove;
+        centre.Add(patch->GetX(), patch->GetY(), 0.0, occupied);
+        if (!occupied) return;
         auto point = std::make_unique<TPoint>(patch->GetX(), patch->GetY());
         points.push_back(point.get());
         point.release();  // the list's now

@@ -64,15 +64,6 @@ void WalkSubpopulation(TPatches* patches, std::size_t count, PatchAt patchAt, do
     }
 }
 
-// An empty centre; a plain one counts the patches above the threshold.
-template <class Centre>
-Centre MakeCentre(double occupiedAbove) {
-    if constexpr (std::is_same_v<Centre, PlainCentre>)
-        return PlainCentre(occupiedAbove);
-    else
-        return Centre();
-}
-
 // A new track of the centre of each year's subpopulation, cut along the
 // selector's ordinate, for every year of the year list. The centre sums
 // run over the subpopulation in name order, as over a collection of it,
@@ -96,10 +87,10 @@ TCentroids* MakeSubpopulationTrack(TPatches* patches, double proportion, char se
                               values[order[i]] = plain ? patch->GetYear(year) : value;
                               taken[order[i]] = 1;
                           });
-        Centre centre = MakeCentre<Centre>(occupiedAbove);
+        Centre centre;
         for (std::size_t rank = 0; rank < byName.size(); ++rank) {
             if (!taken[rank]) continue;
-            centre.Add(byName[rank], values[rank]);
+            centre.Add(byName[rank]->GetX(), byName[rank]->GetY(), values[rank], values[rank] > occupiedAbove);
             taken[rank] = 0;
         }
         return centre.Result();

@@ -19,7 +19,7 @@
 #include "analysis/detail/OptionText.h"
 #include "analysis/detail/PlainCentre.h"
 #include "analysis/detail/PopulationSum.h"
-#include "analysis/detail/Transitions.h"
+#include "analysis/detail/OccupancyChanges.h"
 #include "analysis/detail/WeightedCentre.h"
 #include "model/TCentroids.h"
 
@@ -83,20 +83,21 @@ std::string SmoothingText(const TYearTable::Smoothing& smoothing) {
     return "exp:" + analysis_detail::ShownNumber(smoothing.weight);
 }
 
-// Appends the columns colonised, vacated and turnover of the counts of each
-// year of the table.
-void AddTurnover(TYearTable::Table& table, const std::vector<analysis_detail::Transitions>& transitions,
+// Appends the columns colonised, vacated and turnover of the changes and
+// counts of occupied patches of each year of the table.
+void AddTurnover(TYearTable::Table& table, const std::vector<std::int32_t>& changes,
                  const std::vector<analysis_detail::OccupiedCount>& occupiedCounts) {
     const std::size_t count = table.years.size();
     std::vector<double> colonised(count, kNaN);
     std::vector<double> vacated(count, kNaN);
     std::vector<double> turnover(count, kNaN);
     for (std::size_t i = 1; i < count; ++i) {
-        colonised[i] = transitions[i].colonised;
-        vacated[i] = transitions[i].vacated;
+        const std::int32_t occupied = occupiedCounts[i].Result();
+        colonised[i] = analysis_detail::Colonised(changes[i], occupied, occupiedCounts[i - 1].Result());
+        vacated[i] = changes[i] - colonised[i];
         // Occupied in either year: those occupied now and those vacated.
-        const double either = occupiedCounts[i].Result() + vacated[i];
-        if (either > 0.0) turnover[i] = (colonised[i] + vacated[i]) / either;
+        const double either = occupied + vacated[i];
+        if (either > 0.0) turnover[i] = changes[i] / either;
     }
     for (auto* column : {&colonised, &vacated, &turnover}) {
         table.columns.push_back(std::move(*column));
@@ -113,15 +114,14 @@ TYearTable::Table TYearTable::Turnover(TPatches* patches, double occupiedAbove) 
     Table table;
     table.years = TCentroidTools::MakeYearList(patches);
     const std::vector<std::int32_t>& years = table.years;
-    std::vector<detail::OccupiedCount> occupiedCounts =
-        detail::Accumulators<detail::OccupiedCount>(years.size(), occupiedAbove);
-    std::vector<detail::Transitions> transitions(years.size());
+    std::vector<detail::OccupiedCount> occupiedCounts(years.size());
+    std::vector<std::int32_t> changes(years.size());
     if (!years.empty())
         patches->ForEachPatch([&](const TPatch* patch) {
-            detail::AddValuesOf(patch, years.front(), years.back(), years, occupiedCounts);
-            detail::AddTransitions(patch, years.front(), years.back(), years, occupiedAbove, transitions);
+            detail::AddValuesOf(patch, years.front(), years.back(), years, occupiedAbove, occupiedCounts);
+            detail::AddChanges(patch, years.front(), years.back(), years, occupiedAbove, changes);
         });
-    AddTurnover(table, transitions, occupiedCounts);
+    AddTurnover(table, changes, occupiedCounts);
     return table;
 }
 
@@ -196,18 +196,18 @@ TYearTable::Table TYearTable::Make(TPatches* source, const Options& options) {
     // blocks too; the future waits for it when it is destroyed, so it has
     // ended when Make returns or throws.
     const double above = options.occupiedAbove;
-    std::vector<detail::OccupiedCount> occupiedCounts =
-        detail::Accumulators<detail::OccupiedCount>(years.size(), above);
+    std::vector<detail::OccupiedCount> occupiedCounts(years.size());
     std::vector<detail::PopulationSum> totals(years.size());
-    std::vector<detail::PlainCentre> plain = detail::Accumulators<detail::PlainCentre>(years.size(), above);
+    std::vector<detail::PlainCentre> plain(years.size());
     std::vector<detail::WeightedCentre> weighted(years.size());
-    std::vector<detail::Margin<false>> lowest = detail::Accumulators<detail::Margin<false>>(years.size(), above);
-    std::vector<detail::Margin<true>> highest = detail::Accumulators<detail::Margin<true>>(years.size(), above);
-    std::vector<detail::Transitions> transitions(options.turnover ? years.size() : 0);
+    std::vector<detail::Margin<false>> lowest(years.size());
+    std::vector<detail::Margin<true>> highest(years.size());
+    std::vector<std::int32_t> changes(options.turnover ? years.size() : 0);
     const detail::HomeRangeWork::BlockVisit addValues = [&](const TPatch* patch, std::int32_t first,
                                                             std::int32_t last) {
-        detail::AddValuesOf(patch, first, last, years, occupiedCounts, totals, plain, weighted, lowest, highest);
-        if (options.turnover) detail::AddTransitions(patch, first, last, years, above, transitions);
+        detail::AddValuesOf(patch, first, last, years, above, occupiedCounts, totals, plain, weighted, lowest,
+                            highest);
+        if (options.turnover) detail::AddChanges(patch, first, last, years, above, changes);
     };
     detail::HomeRangeWork areas(patches, above);
     std::future<void> areasMeasured;
@@ -293,7 +293,7 @@ TYearTable::Table TYearTable::Make(TPatches* source, const Options& options) {
     if (options.mcpPercent)
         add("mcp_" + TNumberText::Shortest(*options.mcpPercent) + "_area", Unit::Area, percentAreas.get());
 
-    if (options.turnover) AddTurnover(table, transitions, occupiedCounts);
+    if (options.turnover) AddTurnover(table, changes, occupiedCounts);
     return table;
 }
 

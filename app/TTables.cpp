@@ -73,18 +73,15 @@ TTable RatesTable(TPatches* patches, const TTables::Request& request) {
     return table;
 }
 
-// What an option is called in messages.
-const char* OptionWord(TTables::Option option) {
-    switch (option) {
-        case TTables::kEdge: return "edges";
-        case TTables::kSmoothing: return "smoothings";
-        case TTables::kShiftYear: return "shift year";
-        case TTables::kPercent: return "percent";
-        case TTables::kTurnover: return "turnover";
-        case TTables::kRateYears: break;
-    }
-    return "rate years";
-}
+// Every option that not every table takes, and what messages call it.
+struct OptionWord {
+    TTables::Option option;
+    const char* word;
+};
+constexpr OptionWord kOptionWords[] = {
+    {TTables::kEdge, "edges"},     {TTables::kSmoothing, "smoothings"}, {TTables::kShiftYear, "shift year"},
+    {TTables::kPercent, "percent"}, {TTables::kTurnover, "turnover"},    {TTables::kRateYears, "rate years"},
+};
 
 // The options that the request gives.
 unsigned OptionsGiven(const TTables::Request& request) {
@@ -128,16 +125,16 @@ void TTables::Check(const Request& request) {
     if (request.rateYears) TRates::CheckYears(*request.rateYears);
     const Entry& table = Of(request.kind);
     const unsigned refused = OptionsGiven(request) & ~table.takes;
-    for (unsigned bit = 1; bit <= kRateYears; bit <<= 1) {
-        if (!(refused & bit)) continue;
+    for (const OptionWord& option : kOptionWords) {
+        if (!(refused & option.option)) continue;
         std::string takers;
         for (const Entry& entry : Entries()) {
-            if (!(entry.takes & bit)) continue;
+            if (!(entry.takes & option.option)) continue;
             takers += takers.empty() ? "the " : " and the ";
             takers += entry.name;
         }
-        throw std::invalid_argument(std::string("the ") + table.name + " table takes no " +
-                                    OptionWord(static_cast<Option>(bit)) + " (" + takers + " table" +
+        throw std::invalid_argument(std::string("the ") + table.name + " table takes no " + option.word + " (" +
+                                    takers + " table" +
                                     (takers.find(" and ") == std::string::npos ? " does)" : "s do)"));
     }
 }

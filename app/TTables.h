@@ -22,8 +22,9 @@ public:
 
     enum class Kind { Years, Patches, Rates };
 
-    // The options that not every table takes; --km, --clean and
-    // --occupied-above apply to every table.
+    // The options that not every table takes (a new one needs its word for
+    // messages in TTables.cpp too); --km, --clean and --occupied-above
+    // apply to every table.
     enum Option : unsigned {
         kEdge = 1u << 0,
         kSmoothing = 1u << 1,

@@ -2,8 +2,9 @@
 //
 // Writes one table of range-shift and home-range figures for one or many MP
 // files: a header line, then the lines of each file in the order of the
-// files given, one per year (the default), patch or measure (--table). Files are analysed on N threads (--jobs): as
-// many files at once as there are threads, each file with its share of them.
+// files given, one per year (the default), patch or measure (--table).
+// Files are analysed on N threads (--jobs): as many files at once as there
+// are threads, each file with its share of them.
 // Exit status: 0 on success (and for --help and --version), 1 for a bad
 // option or value, 2 when any file could not be analysed (the others still
 // are) or the table cannot be written.

@@ -8,18 +8,13 @@
 namespace analysis_detail {
 
 // A range margin: the smallest (Upper false) or largest (Upper true) X and Y
-// of the patch locations added with a population above the threshold (0.0
-// unless given); NaN, NaN when there are none.
+// of the patch locations added as occupied; NaN, NaN when there are none.
 template <bool Upper>
 class Margin {
 public:
-    Margin() = default;
-    explicit Margin(double occupiedAbove) : above(occupiedAbove) {}
-
     // Without a branch on the population, as occupancy is hard to predict.
     // A NaN location moves no margin.
-    void Add(double locationX, double locationY, double population) {
-        const bool occupied = population > above;
+    void Add(double locationX, double locationY, double, bool occupied) {
         x = Select(occupied & Beyond(locationX, x), locationX, x);
         y = Select(occupied & Beyond(locationY, y), locationY, y);
         any = any || occupied;
@@ -32,7 +27,6 @@ public:
 private:
     static bool Beyond(double value, double margin) { return Upper ? value > margin : value < margin; }
 
-    double above = 0.0;
     // Start beyond every location, so that the first occupied one moves it.
     double x = Upper ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
     double y = Upper ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();

@@ -4,20 +4,15 @@
 
 namespace analysis_detail {
 
-// The number of patches added with a population above the threshold
-// (0.0 unless given): the occupied patches of the centres, margins and home
-// ranges.
+// The number of patches added as occupied: the occupied patches of the
+// centres, margins and home ranges.
 class OccupiedCount {
 public:
-    OccupiedCount() = default;
-    explicit OccupiedCount(double occupiedAbove) : above(occupiedAbove) {}
-
-    void Add(double, double, double population) { count += population > above; }
+    void Add(double, double, double, bool occupied) { count += occupied; }
 
     std::int32_t Result() const { return count; }
 
 private:
-    double above = 0.0;
     std::int32_t count = 0;
 };
 

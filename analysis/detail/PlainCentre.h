@@ -8,21 +8,17 @@
 
 namespace analysis_detail {
 
-// The plain centre: the mean location of the patches added with a
-// population above the threshold (0.0 unless given); NaN, NaN when there
-// are none.
+// The plain centre: the mean location of the patches added as occupied
+// (by default those with a population greater than 0.0); NaN, NaN when
+// there are none.
 class PlainCentre {
 public:
-    PlainCentre() = default;
-    explicit PlainCentre(double occupiedAbove) : above(occupiedAbove) {}
-
-    void Add(const TPatch* patch, double population) { Add(patch->GetX(), patch->GetY(), population); }
-    // As above, for a patch at (x, y).
+    void Add(const TPatch* patch, double population) { Add(patch->GetX(), patch->GetY(), population, population > 0.0); }
+    // As above, for a patch at (x, y), occupied or not.
     // Without a branch, as occupancy is hard to predict. Adding +0.0 for a
     // patch that is not occupied leaves every sum as it is: a sum that
     // starts at +0.0 never becomes -0.0.
-    void Add(double x, double y, double population) {
-        const bool occupied = population > above;
+    void Add(double x, double y, double, bool occupied) {
         sumX += Select(occupied, x, 0.0);
         sumY += Select(occupied, y, 0.0);
         count += occupied;
@@ -33,7 +29,6 @@ public:
     }
 
 private:
-    double above = 0.0;
     double sumX = 0.0;
     double sumY = 0.0;
     std::int64_t count = 0;
