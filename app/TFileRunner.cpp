@@ -69,7 +69,7 @@ std::vector<Outcome> AnalyseFiles(const std::vector<std::string>& paths, unsigne
                 outcomes[i].table = analyse(paths[i], threads);
             } catch (...) {
                 outcomes[i].failed = true;
-                outcomes[i].failure = TFailure::OfCurrent(NameOf(paths[i]));
+                outcomes[i].failure = TFailure::OfCurrent(TFileRunner::NameOf(paths[i]));
             }
         },
         [](std::size_t) {}, tick, tickEvery);
