@@ -29,4 +29,11 @@ std::string PercentNotNumber(const std::string& shown);
 // The percent, a number, is not above 0 and at most 100.
 std::string PercentOutside(double percent);
 
+// The quantiles as "P,P,..." are not distinct probabilities from 0 to 1.
+std::string QuantilesRefused(const std::string& text);
+// The threshold shown is not a number (NaN, an infinity, or text).
+std::string ThresholdNotNumber(const std::string& shown);
+// The measure of a threshold is not "total" or "occupied".
+std::string MeasureRefused(const std::string& text);
+
 }  // namespace analysis_detail
