@@ -27,6 +27,18 @@ void TFileRunner::Run(std::size_t count, unsigned jobs, const std::function<void
         count, jobs, [&](std::size_t i) { work(i, ThreadsOfFile(i, count, jobs)); }, deliver, tick, tickEvery);
 }
 
+TFileRunner::Outcome TFileRunner::YearTableOf(const std::string& path, std::int32_t startYear,
+                                              const TYearTable::Options& options, unsigned threads) {
+    Outcome outcome;
+    try {
+        outcome.table = TAnalyses::FileTable(path, startYear, options, threads);
+    } catch (...) {
+        outcome.failed = true;
+        outcome.failure = TFailure::OfCurrent(path == "-" ? "standard input" : path);
+    }
+    return outcome;
+}
+
 std::vector<TFileRunner::Outcome> TFileRunner::YearTables(const std::vector<std::string>& paths,
                                                           std::int32_t startYear, const TYearTable::Options& options,
                                                           unsigned jobs, const std::function<void()>& tick,
@@ -36,14 +48,7 @@ std::vector<TFileRunner::Outcome> TFileRunner::YearTables(const std::vector<std:
     std::vector<Outcome> outcomes(paths.size());
     Run(
         paths.size(), jobs,
-        [&](std::size_t i, unsigned threads) {
-            try {
-                outcomes[i].table = TAnalyses::FileTable(paths[i], startYear, options, threads);
-            } catch (...) {
-                outcomes[i].failed = true;
-                outcomes[i].failure = TFailure::OfCurrent(paths[i] == "-" ? "standard input" : paths[i]);
-            }
-        },
+        [&](std::size_t i, unsigned threads) { outcomes[i] = YearTableOf(paths[i], startYear, options, threads); },
         [](std::size_t) {}, tick, tickEvery);
     return outcomes;
 }
