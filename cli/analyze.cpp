@@ -6,7 +6,8 @@
 // many files at once as there are threads, each file with its share of them.
 // Exit status: 0 on success (and for --help and --version), 1 for a bad
 // option or value, 2 when any file could not be analysed (the others still
-// are) or the table cannot be written.
+// are) or the table cannot be written. With --html, also writes a report of
+// all files as one self-contained HTML page.
 
 #include <unistd.h>
 
@@ -16,10 +17,12 @@
 #include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -27,10 +30,12 @@
 
 #include <CLI/CLI.hpp>
 
+#include "analysis/TNumberText.h"
 #include "analysis/TYearTable.h"
 #include "app/TAnalyses.h"
 #include "app/TFailure.h"
 #include "app/TFileRunner.h"
+#include "app/THtmlReport.h"
 #include "app/TOptionValue.h"
 #include "app/TSvgMap.h"
 #include "cli/TCsvText.h"
@@ -58,29 +63,65 @@ Examples:
   quorvane-analyze --jobs 4 --km 2001 runs/*.mp > runs.csv
   quorvane-analyze --edge 0.1:y:high --smooth median:5 --shift-from 2001 2001 results.mp
   quorvane-analyze --svg map.svg 2001 results.mp > table.csv
+  quorvane-analyze --html report.html 2001 runs/*.mp > runs.csv
 
 Exit status: 0 done; 1 a bad option or value (one line on standard error);
 2 a file that could not be analysed (named on standard error with the
 cause; the other files are still analysed) or a table that cannot be
 written.)";
 
-// What one file gave: its header and rows, or its failure.
+// A year table in two blocks of memory: its names, each ending in '\n', and
+// its years followed by each column's values.
+struct PackedTable {
+    std::string names;
+    std::vector<double> values;
+
+    explicit PackedTable(const TYearTable::Table& table) : values(table.years.begin(), table.years.end()) {
+        for (const std::string& name : table.names) names += name + '\n';
+        values.reserve(table.years.size() * (table.columns.size() + 1));
+        for (const std::vector<double>& column : table.columns) values.insert(values.end(), column.begin(), column.end());
+    }
+
+    TYearTable::Table Unpack() const {
+        TYearTable::Table table;
+        for (std::size_t start = 0, end; (end = names.find('\n', start)) != std::string::npos; start = end + 1)
+            table.names.push_back(names.substr(start, end - start));
+        const std::size_t years = values.size() / (table.names.size() + 1);
+        for (std::size_t i = 0; i < years; ++i) table.years.push_back(static_cast<std::int32_t>(values[i]));
+        for (std::size_t c = 1; c <= table.names.size(); ++c)
+            table.columns.emplace_back(values.begin() + c * years, values.begin() + (c + 1) * years);
+        return table;
+    }
+};
+
+// What one file gave: its header and rows, or its failure; for the HTML
+// report also its table and, for the first file, its map. The report keeps
+// every file's table to the end: the analysing thread hands it over packed,
+// and the calling thread unpacks it, so that the analysing threads' memory
+// is not broken up by a table's many small blocks left behind among the next
+// files' (which slowed a thousand files down by a tenth).
 struct FileOutcome {
     std::string header;
     std::string rows;
     TFailure failure;
     bool failed = false;
     std::string note;  // a line for standard error that is no failure
+    std::optional<PackedTable> table;
+    std::optional<THtmlReport::Map> map;
 };
+
+// Which parts of a file's outcome the HTML report keeps.
+enum class ForReport { Nothing, Table, TableAndMap };
 
 // Analyses one file into its outcome on the threads given; never throws.
 void AnalyseFile(const std::string& path, std::int32_t startYear, unsigned threads,
-                 const TYearTable::Options& options, char delimiter, const std::string& svgPath,
+                 const TYearTable::Options& options, char delimiter, const std::string& svgPath, ForReport forReport,
                  FileOutcome& outcome) {
     try {
         const std::string name = path == "-" ? "standard input" : path;
         const TYearTable::Table table =
             TAnalyses::FileTable(path, startYear, options, threads, [&](TPatches* patches) {
+                if (forReport == ForReport::TableAndMap) outcome.map = THtmlReport::MakeMap(patches, path, options.km);
                 if (svgPath.empty()) return;
                 TSvgMap::Options mapOptions;
                 mapOptions.km = options.km;
@@ -97,6 +138,7 @@ void AnalyseFile(const std::string& path, std::int32_t startYear, unsigned threa
             });
         outcome.header = TCsvText::Header(table, delimiter);
         outcome.rows = TCsvText::Rows(path, table, delimiter);
+        if (forReport != ForReport::Nothing) outcome.table.emplace(table);
     } catch (...) {
         outcome.failed = true;
         outcome.failure = TFailure::OfCurrent(path == "-" ? "standard input" : path);
@@ -114,6 +156,34 @@ std::uint64_t SizeOf(const std::string& path) {
     std::error_code error;
     const std::uintmax_t size = path == "-" ? 0 : std::filesystem::file_size(path, error);
     return error ? 0 : static_cast<std::uint64_t>(size);
+}
+
+// The HTML report's header texts: the settings that change the table.
+std::vector<std::string> ReportSettings(std::int32_t startYear, const TYearTable::Options& options,
+                                        const std::vector<std::string>& edges,
+                                        const std::vector<std::string>& smoothings) {
+    std::vector<std::string> settings{"start year " + std::to_string(startYear)};
+    if (options.km) settings.emplace_back("--km");
+    if (options.cleanRunLength) settings.push_back("--clean " + std::to_string(*options.cleanRunLength));
+    for (const std::string& edge : edges) settings.push_back("--edge " + edge);
+    for (const std::string& smoothing : smoothings) settings.push_back("--smooth " + smoothing);
+    if (options.shiftFrom) settings.push_back("--shift-from " + std::to_string(*options.shiftFrom));
+    if (options.mcpPercent) settings.push_back("--mcp-percent " + TNumberText::Shortest(*options.mcpPercent));
+    return settings;
+}
+
+// Today's date as YYYY-MM-DD, local time.
+std::string Today() {
+    const std::time_t now = std::time(nullptr);
+    char text[16] = "";
+    if (const std::tm* local = std::localtime(&now)) std::strftime(text, sizeof text, "%Y-%m-%d", local);
+    return text;
+}
+
+// Whether the two paths name one file: the same text, or one existing file.
+bool SameFile(const std::string& a, const std::string& b) {
+    std::error_code error;
+    return a == b || std::filesystem::equivalent(a, b, error);
 }
 
 }  // namespace
@@ -137,6 +207,7 @@ int main(int argc, char* argv[]) {
     std::string mcpPercentText;
     std::string jobsText;
     std::string svgPath;
+    std::string htmlPath;
 
     // An option whose text parse accepts, or rejects by throwing
     // std::invalid_argument with the message to show.
@@ -205,12 +276,25 @@ int main(int argc, char* argv[]) {
                    "weighted centre's track, the first and last year's minimum convex polygons. Example: --svg "
                    "map.svg")
         ->type_name("FILE");
+    app.add_option("--html", htmlPath,
+                   "Write a report of all files as one self-contained HTML page: charts over the years, a map with "
+                   "a year slider, the table as a CSV download. Example: --html report.html")
+        ->type_name("FILE");
 
     try {
         app.parse(argc, argv);
         if (!svgPath.empty() && files.size() != 1)
             throw CLI::ValidationError("--svg", "--svg draws the map of one file, but " +
                                                     std::to_string(files.size()) + " files are given");
+        if (!htmlPath.empty()) {
+            if (htmlPath == "-")
+                throw CLI::ValidationError("--html", "--html needs a file: the table goes to standard output");
+            for (const std::string& file : files)
+                if (file != "-" && SameFile(htmlPath, file))
+                    throw CLI::ValidationError("--html", "--html " + htmlPath + " is one of the input files");
+            if (!svgPath.empty() && SameFile(htmlPath, svgPath))
+                throw CLI::ValidationError("--html", "--html and --svg name the same file " + htmlPath);
+        }
     } catch (const CLI::Success& e) {  // --help, --version
         return app.exit(e);
     } catch (const CLI::ParseError& e) {
@@ -251,12 +335,16 @@ int main(int argc, char* argv[]) {
     std::atomic<std::size_t> filesDone{0};
     bool failed = false;
     bool headerWritten = false;
+    THtmlReport::Content report;
     try {
         TProgressLine progress(std::cerr, isatty(STDERR_FILENO) != 0, files.size(), totalBytes);
         TFileRunner::Run(
             files.size(), jobs,
             [&](std::size_t i, unsigned threads) {
-                AnalyseFile(files[i], startYear, threads, options, separator, svgPath, outcomes[i]);
+                const ForReport forReport = htmlPath.empty() ? ForReport::Nothing
+                                            : i == 0         ? ForReport::TableAndMap
+                                                             : ForReport::Table;
+                AnalyseFile(files[i], startYear, threads, options, separator, svgPath, forReport, outcomes[i]);
                 bytesDone += sizes[i];
                 ++filesDone;
             },
@@ -277,11 +365,20 @@ int main(int argc, char* argv[]) {
                 headerWritten = true;
                 std::cout << outcome.rows;
                 CheckWritten();
+                if (outcome.table) report.files.push_back({files[i], outcome.table->Unpack()});
+                if (outcome.map) report.map = std::move(outcome.map);
             },
             [&] { progress.Update(filesDone, bytesDone); }, std::chrono::milliseconds(200));
         errno = 0;
         std::cout.flush();
         CheckWritten();
+        if (!report.files.empty()) {
+            report.settings = ReportSettings(startYear, options, edges, smoothings);
+            report.version = QUORVANE_VERSION;
+            report.date = Today();
+            report.km = km;
+            THtmlReport::WriteFile(report, htmlPath);
+        }
     } catch (...) {
         std::cerr << kProgram << ": " << TFailure::OfCurrent().message << '\n';
         return 2;

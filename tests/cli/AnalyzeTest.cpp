@@ -384,7 +384,7 @@ TEST(Analyze, HelpAndVersion) {
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.err, "");
     for (const char* option : {"START_YEAR", "FILE", "--delimiter", "--km", "--clean", "--edge", "--smooth",
-                               "--shift-from", "--mcp-percent", "--jobs", "--svg", "--version"}) {
+                               "--shift-from", "--mcp-percent", "--jobs", "--svg", "--html", "--version"}) {
         const std::size_t at = help.out.find("\n  " + std::string(option));
         ASSERT_NE(at, std::string::npos) << option;
         if (std::string(option).rfind("--", 0) == 0 && std::string(option) != "--version") {
@@ -445,4 +445,48 @@ TEST(Analyze, SvgMapInKmRefusesAResolutionNotAboveZero) {
         std::remove(input.c_str());
         std::remove(svgPath.c_str());
     }
+}
+
+TEST(Analyze, HtmlReportBesideTheTable) {
+    // The second file names a patch that has no line: it fails, and the page
+    // shows the first file alone.
+    const std::string grid = Grid();
+    const std::string damaged = Fixture("unknown_patch.mp");
+    const std::string pagePath = TempPath(".html");
+    const Outcome plain = Analyze({"2000", grid});
+    const Outcome outcome = Analyze({"--html", pagePath, "2000", grid, damaged});
+    EXPECT_EQ(outcome.status, 2);
+    EXPECT_EQ(outcome.out, plain.out);
+    EXPECT_NE(outcome.err.find("unknown_patch.mp"), std::string::npos) << outcome.err;
+    const std::string page = ReadFile(pagePath);
+    EXPECT_EQ(page.rfind("<!DOCTYPE html>", 0), 0u);
+    EXPECT_NE(page.find("\"files\":[{\"path\":\"" + grid + "\",\"first\":2000,\"last\":2004,\"patches\":5}]"),
+              std::string::npos);
+    EXPECT_EQ(page.find("unknown_patch.mp"), std::string::npos);
+    EXPECT_NE(page.find("\"map\":{\"path\":\"" + grid + "\",\"names\":[\"A\",\"B\",\"C\",\"D\",\"E\"]"),
+              std::string::npos);
+    EXPECT_NE(page.find("\"settings\":[\"start year 2000\"]"), std::string::npos);
+    std::remove(pagePath.c_str());
+}
+
+TEST(Analyze, HtmlReportThatWouldReplaceAnInputOrCannotBeWritten) {
+    const std::string input = WriteTemp(".html-input.mp", ReadFile(Grid()));
+    const std::string svgPath = TempPath(".html-svg");
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"--html", input, "2000", input},
+             {"--html", "-", "2000", input},
+             {"--html", svgPath, "--svg", svgPath, "2000", input}}) {
+        const Outcome outcome = Analyze(args);
+        EXPECT_EQ(outcome.status, 1) << args[1];
+        EXPECT_EQ(outcome.out, "");
+        EXPECT_EQ(outcome.err.rfind("quorvane-analyze: --html", 0), 0u) << outcome.err;
+        EXPECT_EQ(ReadFile(input), ReadFile(Grid()));
+    }
+    // The table is written; the page is not, and that is an error.
+    const std::string unwritable = TempPath(".missing/report.html");
+    const Outcome outcome = Analyze({"--html", unwritable, "2000", input});
+    EXPECT_EQ(outcome.status, 2);
+    EXPECT_EQ(CsvReader(outcome.out, ',').rows.size(), 5u);
+    EXPECT_EQ(outcome.err.rfind("quorvane-analyze: cannot write the report " + unwritable + ": ", 0), 0u) << outcome.err;
+    std::remove(input.c_str());
 }
