@@ -1,10 +1,12 @@
 #include "app/TRunTables.h"
 
+#include <map>
 #include <stdexcept>
 #include <utility>
 
 #include "app/TFileGroups.h"
 #include "app/TFileRunner.h"
+#include "app/TOptionValue.h"
 
 namespace {
 
@@ -73,5 +75,52 @@ std::vector<TGroupTable> TRunTables::FromFiles(const std::vector<std::string>& p
             delivered(i, outcome.failed ? &outcome.failure : nullptr);
         },
         tick, tickEvery);
+    return tables.Make();
+}
+
+std::vector<TGroupTable> TRunTables::FromRows(const std::vector<std::string>& files,
+                                              const std::vector<std::string>& groups,
+                                              const std::vector<double>& years, const std::vector<std::string>& names,
+                                              const std::vector<std::vector<double>>& columns,
+                                              const std::optional<std::string>& groupPattern, const Options& options) {
+    TRunTables tables(options);
+    bool sameLengths = years.size() == files.size() && (groups.empty() || groups.size() == files.size()) &&
+                       columns.size() == names.size();
+    for (const std::vector<double>& column : columns) sameLengths = sameLengths && column.size() == files.size();
+    if (!sameLengths) throw std::invalid_argument("the columns of a table must be of one length");
+
+    // The rows of each file, the files in the order in which they first appear.
+    std::vector<std::string> order;
+    std::map<std::string, std::vector<std::size_t>> rowsOf;
+    for (std::size_t row = 0; row < files.size(); ++row) {
+        std::vector<std::size_t>& rows = rowsOf[files[row]];
+        if (rows.empty()) order.push_back(files[row]);
+        rows.push_back(row);
+    }
+    std::vector<std::string> fileGroups = TFileGroups::Of(groupPattern, order);
+    for (std::size_t i = 0; i < order.size() && !groupPattern && !groups.empty(); ++i) {
+        const std::vector<std::size_t>& rows = rowsOf[order[i]];
+        fileGroups[i] = groups[rows.front()];
+        for (const std::size_t row : rows)
+            if (groups[row] != fileGroups[i])
+                throw std::invalid_argument("the rows of the file \"" + order[i] + "\" are in two groups, \"" +
+                                            fileGroups[i] + "\" and \"" + groups[row] + "\"");
+    }
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        const std::vector<std::size_t>& rows = rowsOf[order[i]];
+        TYearTable::Table table;
+        table.names = names;
+        table.counts.assign(names.size(), false);
+        table.columns.resize(names.size());
+        try {
+            for (const std::size_t row : rows) {
+                table.years.push_back(TOptionValue::WholeNumber(TOptionValue::Whole::Year, years[row]));
+                for (std::size_t c = 0; c < names.size(); ++c) table.columns[c].push_back(columns[c][row]);
+            }
+            tables.Add(fileGroups[i], table);
+        } catch (const std::invalid_argument& e) {
+            throw std::invalid_argument(order[i] + ": " + e.what());
+        }
+    }
     return tables.Make();
 }

@@ -73,6 +73,22 @@ public:
                                               const std::function<void()>& tick = [] {},
                                               std::chrono::milliseconds tickEvery = std::chrono::milliseconds(100));
 
+    // The table of a long table of many files' year tables, as the front
+    // ends hold them: row r belongs to the file files[r] and holds the year
+    // years[r] (a whole number) and columns[c][r] of the column names[c];
+    // the files are added in the order in which they first appear, the
+    // rows of each in their order. A file's group is found by the pattern
+    // in its name when one is given, else is groups[r] of its rows when
+    // groups is not empty, else is one group. Throws std::invalid_argument
+    // for lengths that differ, a year that is not whole, a file whose rows
+    // name two groups, and for what the pattern or Add refuse (a file's
+    // rows with the file's name in front).
+    static std::vector<TGroupTable> FromRows(const std::vector<std::string>& files,
+                                             const std::vector<std::string>& groups, const std::vector<double>& years,
+                                             const std::vector<std::string>& names,
+                                             const std::vector<std::vector<double>>& columns,
+                                             const std::optional<std::string>& groupPattern, const Options& options);
+
 private:
     std::unique_ptr<TRunSummary> summary;  // one of the two
     std::unique_ptr<TRunRisk> risk;

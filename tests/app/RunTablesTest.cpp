@@ -1,0 +1,139 @@
+// The summary and the risk of many files in the shared layer: from the
+// files, with failures in the order of the files and the same bits on any
+// number of threads, and from a long table as the front ends hold one.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "app/TAnalyses.h"
+#include "app/TRunTables.h"
+
+namespace {
+
+const std::string kGrid = std::string(QUORVANE_SOURCE_DIR) + "/tests/fixtures/grid.mp";
+const std::string kThree = std::string(QUORVANE_SOURCE_DIR) + "/tests/fixtures/three_patches.mp";
+const std::string kMissing = std::string(QUORVANE_SOURCE_DIR) + "/tests/fixtures/no_such_file.mp";
+
+// Whether the two results hold the same groups, names and bits.
+bool SameBits(const std::vector<TGroupTable>& a, const std::vector<TGroupTable>& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t g = 0; g < a.size(); ++g) {
+        const TYearTable::Table& x = a[g].table;
+        const TYearTable::Table& y = b[g].table;
+        if (a[g].group != b[g].group || x.years != y.years || x.names != y.names || x.counts != y.counts) return false;
+        for (std::size_t c = 0; c < x.columns.size(); ++c)
+            if (x.columns[c].size() != y.columns[c].size() ||
+                std::memcmp(x.columns[c].data(), y.columns[c].data(), x.columns[c].size() * sizeof(double)) != 0)
+                return false;
+    }
+    return true;
+}
+
+std::string Refusal(const TRunTables::Options& options) {
+    try {
+        TRunTables::CheckOptions(options);
+        return "";
+    } catch (const std::invalid_argument& e) {
+        return e.what();
+    }
+}
+
+}  // namespace
+
+TEST(RunTables, FromFilesInTheirOrderOnAnyNumberOfThreads) {
+    const std::vector<std::string> paths = {kGrid, kThree, kMissing, kGrid, kThree, kGrid};
+    TRunTables::Options options;
+    options.quantiles = {0.1, 0.5};
+    std::vector<std::vector<TGroupTable>> results;
+    for (const unsigned jobs : {1u, 2u, 5u}) {
+        std::vector<std::size_t> delivered;
+        std::vector<std::string> failures;
+        results.push_back(TRunTables::FromFiles(
+            paths, 2000, {}, std::string("(grid|three|no_such)"), options, jobs,
+            [&](std::size_t i, const TFailure* failure) {
+                delivered.push_back(i);
+                if (failure != nullptr) failures.push_back(failure->message);
+            }));
+        EXPECT_EQ(delivered, (std::vector<std::size_t>{0, 1, 2, 3, 4, 5}));
+        ASSERT_EQ(failures.size(), 1u);
+        EXPECT_EQ(failures[0], kMissing + ": cannot open: No such file or directory");
+    }
+    EXPECT_TRUE(SameBits(results[0], results[1]));
+    EXPECT_TRUE(SameBits(results[0], results[2]));
+
+    // The same as the files' year tables added by hand; the failed file
+    // gives no group.
+    TRunTables byHand(options);
+    for (const std::string& path : {kGrid, kThree, kGrid, kThree, kGrid})
+        byHand.Add(path == kGrid ? "grid" : "three", TAnalyses::FileTable(path, 2000, {}, 1));
+    EXPECT_TRUE(SameBits(results[0], byHand.Make()));
+    ASSERT_EQ(results[0].size(), 2u);
+    EXPECT_EQ(results[0][0].table.columns[0], (std::vector<double>{3, 3, 3, 3, 3}));  // files
+}
+
+TEST(RunTables, RefusedBeforeAnyFileIsRead) {
+    TRunTables::Options summary;
+    TRunTables::Options risk;
+    risk.kind = TRunTables::Kind::Risk;
+    TRunTables::Options summaryWithThreshold;
+    summaryWithThreshold.threshold = 5;
+    TRunTables::Options riskOfNaN = risk;
+    riskOfNaN.threshold = std::nan("");
+    EXPECT_EQ(Refusal(summary), "");
+    EXPECT_EQ(Refusal(risk), "the risk table needs a threshold, such as 100");
+    EXPECT_EQ(Refusal(summaryWithThreshold),
+              "a threshold, its years below and what it applies to are options of the risk table, not of the summary");
+    EXPECT_EQ(Refusal(riskOfNaN), "threshold \"nan\" is not a number such as 100");
+
+    bool delivered = false;
+    const auto deliver = [&](std::size_t, const TFailure*) { delivered = true; };
+    EXPECT_THROW(TRunTables::FromFiles({kGrid, kMissing}, 2000, {}, std::string("(grid)"), summary, 1, deliver),
+                 std::invalid_argument);
+    EXPECT_THROW(TRunTables::FromFiles({kGrid}, 2000, {}, std::nullopt, risk, 1, deliver), std::invalid_argument);
+    EXPECT_FALSE(delivered);
+}
+
+TEST(RunTables, FromALongTable) {
+    // Two files whose rows interleave, one with a group column.
+    const std::vector<std::string> files = {"a.mp", "b.mp", "a.mp", "b.mp"};
+    const std::vector<double> years = {2001, 2001, 2002, 2002};
+    const std::vector<std::vector<double>> columns = {{1, 10, 2, 20}};
+    TRunTables::Options options;
+    options.quantiles = {0.5};
+    const std::vector<TGroupTable> one = TRunTables::FromRows(files, {}, years, {"v"}, columns, std::nullopt, options);
+    ASSERT_EQ(one.size(), 1u);
+    EXPECT_EQ(one[0].group, "all");
+    EXPECT_EQ(one[0].table.columns[1], (std::vector<double>{5.5, 11}));  // v_mean
+
+    const std::vector<TGroupTable> byColumn =
+        TRunTables::FromRows(files, {"S2", "S1", "S2", "S1"}, years, {"v"}, columns, std::nullopt, options);
+    ASSERT_EQ(byColumn.size(), 2u);
+    EXPECT_EQ(byColumn[0].group, "S2");
+    EXPECT_EQ(byColumn[1].table.columns[1], (std::vector<double>{10, 20}));
+    // A pattern takes the groups from the names, over a group column.
+    EXPECT_EQ(TRunTables::FromRows(files, {"S", "S", "S", "S"}, years, {"v"}, columns, std::string("(a|b)"),
+                                   options)
+                  .size(),
+              2u);
+
+    const auto refusal = [&](const std::vector<std::string>& groups, const std::vector<double>& someYears) {
+        try {
+            TRunTables::FromRows(files, groups, someYears, {"v"}, columns, std::nullopt, options);
+            return std::string();
+        } catch (const std::invalid_argument& e) {
+            return std::string(e.what());
+        }
+    };
+    EXPECT_EQ(refusal({"S", "S", "T", "S"}, years), "the rows of the file \"a.mp\" are in two groups, \"S\" and \"T\"");
+    EXPECT_EQ(refusal({}, {2001, 2001, 2002.5, 2002}), "a.mp: year \"2002.5\" is not a whole number such as 2001");
+    EXPECT_EQ(refusal({}, {2001, 2001, 2001, 2002}),
+              "a.mp: the years of a table must ascend without repeating: 2001 follows 2001");
+    EXPECT_EQ(refusal({}, {2001, 2002}), "the columns of a table must be of one length");
+}
