@@ -89,31 +89,37 @@ std::vector<TGroupTable> TRunTables::FromRows(const std::vector<std::string>& fi
     for (const std::vector<double>& column : columns) sameLengths = sameLengths && column.size() == files.size();
     if (!sameLengths) throw std::invalid_argument("the columns of a table must be of one length");
 
-    // The rows of each file, the files in the order in which they first appear.
+    // The rows of each file in the order in which it first appears; a row
+    // whose year does not follow the one before in its file starts the file
+    // again (a file given twice).
     std::vector<std::string> order;
-    std::map<std::string, std::vector<std::size_t>> rowsOf;
+    std::vector<std::vector<std::size_t>> rowsOf;
+    std::map<std::string, std::size_t> current;
     for (std::size_t row = 0; row < files.size(); ++row) {
-        std::vector<std::size_t>& rows = rowsOf[files[row]];
-        if (rows.empty()) order.push_back(files[row]);
-        rows.push_back(row);
+        const auto found = current.find(files[row]);
+        if (found != current.end() && years[row] > years[rowsOf[found->second].back()]) {
+            rowsOf[found->second].push_back(row);
+            continue;
+        }
+        current[files[row]] = order.size();
+        order.push_back(files[row]);
+        rowsOf.push_back({row});
     }
     std::vector<std::string> fileGroups = TFileGroups::Of(groupPattern, order);
     for (std::size_t i = 0; i < order.size() && !groupPattern && !groups.empty(); ++i) {
-        const std::vector<std::size_t>& rows = rowsOf[order[i]];
-        fileGroups[i] = groups[rows.front()];
-        for (const std::size_t row : rows)
+        fileGroups[i] = groups[rowsOf[i].front()];
+        for (const std::size_t row : rowsOf[i])
             if (groups[row] != fileGroups[i])
                 throw std::invalid_argument("the rows of the file \"" + order[i] + "\" are in two groups, \"" +
                                             fileGroups[i] + "\" and \"" + groups[row] + "\"");
     }
     for (std::size_t i = 0; i < order.size(); ++i) {
-        const std::vector<std::size_t>& rows = rowsOf[order[i]];
         TYearTable::Table table;
         table.names = names;
         table.counts.assign(names.size(), false);
         table.columns.resize(names.size());
         try {
-            for (const std::size_t row : rows) {
+            for (const std::size_t row : rowsOf[i]) {
                 table.years.push_back(TOptionValue::WholeNumber(TOptionValue::Whole::Year, years[row]));
                 for (std::size_t c = 0; c < names.size(); ++c) table.columns[c].push_back(columns[c][row]);
             }

@@ -77,7 +77,9 @@ public:
     // ends hold them: row r belongs to the file files[r] and holds the year
     // years[r] (a whole number) and columns[c][r] of the column names[c];
     // the files are added in the order in which they first appear, the
-    // rows of each in their order. A file's group is found by the pattern
+    // rows of each in their order, and a row whose year does not follow
+    // the one before in its file starts the file again (a file given
+    // twice). A file's group is found by the pattern
     // in its name when one is given, else is groups[r] of its rows when
     // groups is not empty, else is one group. Throws std::invalid_argument
     // for lengths that differ, a year that is not whole, a file whose rows

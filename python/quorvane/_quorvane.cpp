@@ -16,6 +16,8 @@
 #include <exception>
 #include <limits>
 #include <memory>
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -27,6 +29,7 @@
 #include "app/TFileRunner.h"
 #include "app/TOptionValue.h"
 #include "app/TPatchArrays.h"
+#include "app/TRunTables.h"
 #include "app/TTrackArrays.h"
 #include "model/TCentroids.h"
 #include "model/TPatches.h"
@@ -332,6 +335,42 @@ std::vector<std::string> PathsOf(py::handle paths) {
     return list;
 }
 
+// The options of the summary ("summary") or the risk ("risk"), checked;
+// quantiles are numbers or their text in the command's spelling
+// ("0.05,0.5,0.95"), None the default; threshold None for none.
+TRunTables::Options RunOptions(py::handle kind, py::handle quantiles, py::handle threshold, py::handle belowYears,
+                               py::handle thresholdOn) {
+    TRunTables::Options options;
+    const std::string kindText = TextOf(kind, "table");
+    if (kindText != "summary" && kindText != "risk")
+        throw std::invalid_argument("table \"" + kindText + "\" is not summary or risk");
+    options.kind = kindText == "risk" ? TRunTables::Kind::Risk : TRunTables::Kind::Summary;
+    if (PyUnicode_Check(quantiles.ptr())) {
+        options.quantiles = TOptionValue::Quantiles(TextOf(quantiles, "quantiles"));
+    } else if (!quantiles.is_none()) {
+        std::vector<double> probabilities;
+        for (const py::handle item : py::iter(quantiles)) probabilities.push_back(RealOf(item, "quantiles"));
+        options.quantiles = TOptionValue::Quantiles(probabilities);
+    }
+    if (!threshold.is_none()) options.threshold = TOptionValue::Threshold(RealOf(threshold, "threshold"));
+    options.belowYears = WholeOf(belowYears, TOptionValue::Whole::BelowYears, "below_years");
+    options.measure = TOptionValue::ThresholdOn(TextOf(thresholdOn, "threshold_on"));
+    TRunTables::CheckOptions(options);
+    return options;
+}
+
+// A float64 array, converted from any array of numbers.
+using Doubles = py::array_t<double, py::array::c_style | py::array::forcecast>;
+
+std::vector<double> VectorOf(const Doubles& array) { return std::vector<double>(array.data(), array.data() + array.size()); }
+
+// [(group, table), ...] of the summary or the risk, groups as str.
+py::list GroupResults(std::vector<TGroupTable> groups) {
+    py::list results;
+    for (TGroupTable& group : groups) results.append(py::make_tuple(Text(group.group), Result(std::move(group.table))));
+    return results;
+}
+
 // (table, None) or (None, exception) for the outcome of one file.
 py::tuple OutcomeOf(TFileRunner::Outcome outcome) {
     if (outcome.failed) return py::make_tuple(py::none(), ExceptionOf(outcome.failure));
@@ -417,6 +456,28 @@ PYBIND11_MODULE(_quorvane, m) {
         "paths"_a, "start_year"_a, "options"_a, "jobs"_a,
         "(table, None) or (None, exception) for each file (paths from paths()), on that many threads as the "
         "command shares them, without the GIL.");
+
+    py::class_<TRunTables::Options>(m, "RunOptions", "The options of the summary or the risk, checked");
+    m.def("run_options", &RunOptions, "table"_a, "quantiles"_a, "threshold"_a, "below_years"_a, "threshold_on"_a,
+          "The options of the summary or the risk, checked as the command checks them.");
+
+    m.def(
+        "run_rows",
+        [](const std::vector<std::string>& files, const std::vector<std::string>& groups, const Doubles& years,
+           const std::vector<std::string>& names, const std::vector<Doubles>& columns,
+           const std::optional<std::string>& pattern, const TRunTables::Options& options) {
+            std::vector<std::vector<double>> values;
+            for (const Doubles& column : columns) values.push_back(VectorOf(column));
+            std::vector<TGroupTable> groupTables;
+            {
+                py::gil_scoped_release release;
+                groupTables = TRunTables::FromRows(files, groups, VectorOf(years), names, values, pattern, options);
+            }
+            return GroupResults(std::move(groupTables));
+        },
+        "files"_a, "groups"_a, "years"_a, "names"_a, "columns"_a, "pattern"_a, "options"_a,
+        "[(group, table), ...]: the summary or the risk of a long table of many files' year tables (files as "
+        "bytes), without the GIL.");
 
     m.def(
         "smoothed",

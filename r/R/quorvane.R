@@ -139,3 +139,37 @@ analyze <- function(paths, start_year, km = FALSE, clean = NULL, edge = characte
   messages <- vapply(outcomes[failed], function(failure) failure$message, "")
   list(table = table, failures = data.frame(file = paths[failed], message = unname(messages)))
 }
+
+# The summary or the risk of a table of many files (a data frame with file
+# and year, as analyze() gives it), through the library.
+run_table <- function(table, group, kind, quantiles, threshold, below_years, threshold_on, call) {
+  if (!is.data.frame(table) || !all(c("file", "year") %in% names(table))) {
+    type_error("table must be a data frame with columns file and year, as analyze() gives", call)
+  }
+  if (!is.null(group) && (!is.character(group) || length(group) != 1L || is.na(group))) {
+    type_error("group must be one string", call)
+  }
+  groups <- if (is.null(group) && "group" %in% names(table)) as.character(table$group) else character()
+  names <- setdiff(names(table), c("file", "group", "year"))
+  results <- call_library("qv_run_rows", as.character(table$file), groups, table$year, names,
+                          unname(as.list(table[names])), group, kind, quantiles, threshold, below_years,
+                          threshold_on, call = call)
+  group_frame(results)
+}
+
+# The groups' tables as one data frame with the column group first.
+group_frame <- function(results) {
+  frames <- lapply(results, function(result) {
+    list2DF(c(list(group = rep(result$group, length(result$table$year))), result$table))
+  })
+  if (length(frames)) do.call(rbind, frames) else data.frame(group = character(), year = integer())
+}
+
+summarise_runs <- function(table, group = NULL, quantiles = c(0.05, 0.5, 0.95)) {
+  run_table(table, group, "summary", quantiles, NULL, 1L, "total", sys.call())
+}
+
+risk <- function(table, threshold, below_years = 1L, threshold_on = "total", group = NULL,
+                 quantiles = c(0.05, 0.5, 0.95)) {
+  run_table(table, group, "risk", quantiles, threshold, below_years, threshold_on, sys.call())
+}

@@ -36,6 +36,7 @@
 #include "app/TFileRunner.h"
 #include "app/TOptionValue.h"
 #include "app/TPatchArrays.h"
+#include "app/TRunTables.h"
 #include "app/TTrackArrays.h"
 #include "model/TPatch.h"
 #include "model/TPatches.h"
@@ -356,6 +357,48 @@ SEXP TableOf(const TYearTable::Table& table) {
     return Protected(build);
 }
 
+// The tables of the groups as a list of lists (group, table). Inside
+// Protected only.
+SEXP MakeGroupTables(const std::vector<TGroupTable>& groups) {
+    SEXP list = PROTECT(Rf_allocVector(VECSXP, static_cast<R_xlen_t>(groups.size())));
+    for (std::size_t i = 0; i < groups.size(); ++i) {
+        SEXP name = PROTECT(Rf_ScalarString(MakeString(groups[i].group)));
+        SEXP table = PROTECT(MakeTable(groups[i].table));
+        SET_VECTOR_ELT(list, static_cast<R_xlen_t>(i), NamedList({"group", "table"}, {name, table}));
+        UNPROTECT(2);
+    }
+    UNPROTECT(1);
+    return list;
+}
+
+SEXP GroupTablesOf(const std::vector<TGroupTable>& groups) {
+    const auto build = [&] { return MakeGroupTables(groups); };
+    return Protected(build);
+}
+
+// The options of the summary ("summary") or the risk ("risk"), checked;
+// quantiles are numbers or their text in the command's spelling, threshold
+// NULL for none.
+TRunTables::Options RunOptions(SEXP kind, SEXP quantiles, SEXP threshold, SEXP belowYears, SEXP thresholdOn) {
+    TRunTables::Options options;
+    const std::string kindText = TextOf(kind, "table");
+    if (kindText != "summary" && kindText != "risk")
+        throw std::invalid_argument("table \"" + kindText + "\" is not summary or risk");
+    options.kind = kindText == "risk" ? TRunTables::Kind::Risk : TRunTables::Kind::Summary;
+    if (TYPEOF(quantiles) == STRSXP)
+        options.quantiles = TOptionValue::Quantiles(TextOf(quantiles, "quantiles"));
+    else
+        options.quantiles = TOptionValue::Quantiles(NumbersOf(quantiles, "quantiles"));
+    if (!Rf_isNull(threshold)) {
+        const std::optional<double> number = NumberOf(threshold, "threshold");
+        options.threshold = number ? TOptionValue::Threshold(*number) : TOptionValue::Threshold(std::string("NA"));
+    }
+    options.belowYears = WholeOf(belowYears, Whole::BelowYears, "below_years");
+    options.measure = TOptionValue::ThresholdOn(TextOf(thresholdOn, "threshold_on"));
+    TRunTables::CheckOptions(options);
+    return options;
+}
+
 // A pending user interrupt, checked without letting R jump out of C++.
 void CheckInterrupt(void*) { R_CheckUserInterrupt(); }
 
@@ -468,6 +511,29 @@ SEXP qv_analyze(SEXP paths, SEXP startYear, SEXP km, SEXP clean, SEXP edges, SEX
     });
 }
 
+// The summary or the risk of a long table of many files' year tables: the
+// files' paths, their groups (empty for none), years, the names of the
+// other columns and those columns (a list of numeric vectors), the group
+// pattern (NULL for none) and the options of RunOptions. Gives a list of
+// lists (group, table).
+SEXP qv_run_rows(SEXP files, SEXP groups, SEXP years, SEXP names, SEXP columns, SEXP pattern, SEXP kind,
+                 SEXP quantiles, SEXP threshold, SEXP belowYears, SEXP thresholdOn) {
+    return Guard([&] {
+        const TRunTables::Options options = RunOptions(kind, quantiles, threshold, belowYears, thresholdOn);
+        const std::vector<std::string> columnNames = TextsOf(names, "names");
+        if (TYPEOF(columns) != VECSXP || Rf_xlength(columns) != static_cast<R_xlen_t>(columnNames.size()))
+            throw WrongType("columns must be a list of one vector per name");
+        std::vector<std::vector<double>> values;
+        for (std::size_t c = 0; c < columnNames.size(); ++c)
+            values.push_back(NumbersOf(VECTOR_ELT(columns, static_cast<R_xlen_t>(c)), columnNames[c].c_str()));
+        const std::vector<double> yearValues = NumbersOf(years, "year");
+        std::optional<std::string> groupPattern;
+        if (!Rf_isNull(pattern)) groupPattern = TextOf(pattern, "group");
+        return GroupTablesOf(TRunTables::FromRows(TextsOf(files, "file"), TextsOf(groups, "group"), yearValues,
+                                                  columnNames, values, groupPattern, options));
+    });
+}
+
 }  // extern "C"
 
 namespace {
@@ -492,6 +558,7 @@ extern "C" void R_init_quorvane(DllInfo* info) {
         {"qv_shift", Entry(&qv_shift), 2},
         {"qv_mcp_areas", Entry(&qv_mcp_areas), 3},
         {"qv_analyze", Entry(&qv_analyze), 9},
+        {"qv_run_rows", Entry(&qv_run_rows), 11},
         {nullptr, nullptr, 0}};
     R_registerRoutines(info, nullptr, entries, nullptr, nullptr);
     R_useDynamicSymbols(info, FALSE);

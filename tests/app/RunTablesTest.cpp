@@ -133,7 +133,20 @@ TEST(RunTables, FromALongTable) {
     };
     EXPECT_EQ(refusal({"S", "S", "T", "S"}, years), "the rows of the file \"a.mp\" are in two groups, \"S\" and \"T\"");
     EXPECT_EQ(refusal({}, {2001, 2001, 2002.5, 2002}), "a.mp: year \"2002.5\" is not a whole number such as 2001");
-    EXPECT_EQ(refusal({}, {2001, 2001, 2001, 2002}),
-              "a.mp: the years of a table must ascend without repeating: 2001 follows 2001");
+    TRunTables::Options risk = options;
+    risk.kind = TRunTables::Kind::Risk;
+    risk.threshold = 1;
+    try {
+        TRunTables::FromRows(files, {}, years, {"v"}, columns, std::nullopt, risk);
+        ADD_FAILURE();
+    } catch (const std::invalid_argument& e) {
+        EXPECT_STREQ(e.what(), "a.mp: a table without the column total_population");
+    }
+    // A file given twice, as analyze_many gives it.
+    const std::vector<TGroupTable> twice = TRunTables::FromRows({"a.mp", "a.mp", "b.mp", "a.mp", "a.mp"}, {},
+                                                                {1, 2, 1, 1, 2}, {"v"}, {{1, 2, 5, 3, 4}},
+                                                                std::nullopt, options);
+    EXPECT_EQ(twice.at(0).table.columns[0], (std::vector<double>{3, 2}));  // files
+    EXPECT_EQ(twice.at(0).table.columns[1], (std::vector<double>{3, 3}));  // v_mean
     EXPECT_EQ(refusal({}, {2001, 2002}), "the columns of a table must be of one length");
 }
