@@ -10,33 +10,57 @@
 
 namespace {
 
+constexpr const char* kNames[] = {"years", "summary", "risk"};
+
+const char* NameOf(TRunTables::Kind kind) { return kNames[static_cast<int>(kind)]; }
+
+std::vector<double> Quantiles(const TRunTables::Options& options) {
+    return options.quantiles.value_or(TRunSummary::DefaultProbabilities());
+}
+
 TRunRisk::Options RiskOptions(const TRunTables::Options& options) {
     TRunRisk::Options risk;
     risk.threshold = options.threshold.value_or(0.0);
-    risk.belowYears = options.belowYears;
-    risk.measure = options.measure;
-    risk.probabilities = options.quantiles;
+    risk.belowYears = options.belowYears.value_or(1);
+    risk.measure = options.measure.value_or(TRunRisk::Measure::TotalPopulation);
+    risk.probabilities = Quantiles(options);
     return risk;
+}
+
+// Throws when the option is given to a table that does not take it.
+void RefuseGiven(bool given, TRunTables::Kind kind, const char* option, const char* takers) {
+    if (given)
+        throw std::invalid_argument(std::string("the ") + NameOf(kind) + " table takes no " + option + " (" + takers +
+                                    ")");
 }
 
 }  // namespace
 
+TRunTables::Kind TRunTables::Named(const std::string& name) {
+    for (const Kind kind : {Kind::Years, Kind::Summary, Kind::Risk})
+        if (name == NameOf(kind)) return kind;
+    throw std::invalid_argument("table \"" + name + "\" is not one of years, summary, risk");
+}
+
 void TRunTables::CheckOptions(const Options& options) {
-    if (options.kind == Kind::Summary) {
-        TRunSummary::CheckProbabilities(options.quantiles);
-        if (options.threshold || options.belowYears != 1 || options.measure != TRunRisk::Measure::TotalPopulation)
-            throw std::invalid_argument("a threshold, its years below and what it applies to are options of the "
-                                        "risk table, not of the summary");
-        return;
-    }
+    const Kind kind = options.kind;
+    RefuseGiven(kind == Kind::Years && options.quantiles.has_value(), kind, "quantiles",
+                "the summary and the risk tables do");
+    const char* riskOnly = "the risk table does";
+    RefuseGiven(kind != Kind::Risk && options.threshold.has_value(), kind, "threshold", riskOnly);
+    RefuseGiven(kind != Kind::Risk && options.belowYears.has_value(), kind, "years below", riskOnly);
+    RefuseGiven(kind != Kind::Risk && options.measure.has_value(), kind, "threshold on", riskOnly);
+    if (kind == Kind::Summary) TRunSummary::CheckProbabilities(Quantiles(options));
+    if (kind != Kind::Risk) return;
     if (!options.threshold) throw std::invalid_argument("the risk table needs a threshold, such as 100");
     TRunRisk::CheckOptions(RiskOptions(options));
 }
 
 TRunTables::TRunTables(const Options& options) {
     CheckOptions(options);
+    if (options.kind == Kind::Years) throw std::invalid_argument("the years table is made of each file apart");
     if (options.kind == Kind::Summary)
-        summary = std::make_unique<TRunSummary>(options.quantiles);
+        summary = std::make_unique<TRunSummary>(Quantiles(options));
     else
         risk = std::make_unique<TRunRisk>(RiskOptions(options));
 }

@@ -23,25 +23,32 @@
 // files were analysed; it is changed by one thread at a time.
 class TRunTables {
 public:
-    enum class Kind { Summary, Risk };
+    // The tables that the front ends name: the year table of each file
+    // ("years"), which is not made here but takes the group pattern too,
+    // the summary ("summary") and the risk ("risk").
+    enum class Kind { Years, Summary, Risk };
+    // The kind of the name; throws std::invalid_argument for another name.
+    static Kind Named(const std::string& name);
+
+    // The options of the summary and the risk; those not given take their
+    // defaults.
     struct Options {
         Kind kind = Kind::Summary;
         // The probabilities of the quantiles (of the values, or of the
-        // files' minimums for the risk).
-        std::vector<double> quantiles = TRunSummary::DefaultProbabilities();
-        // The risk's threshold (needed for it, refused for the summary),
-        // years below and measure; the measure's column must be in the year
-        // table, whatever its options.
+        // files' minimums for the risk); TRunSummary's by default.
+        std::optional<std::vector<double>> quantiles;
+        // The risk's threshold (needed), its years below (1 by default) and
+        // what it applies to (the total population by default).
         std::optional<double> threshold;
-        std::int32_t belowYears = 1;
-        TRunRisk::Measure measure = TRunRisk::Measure::TotalPopulation;
+        std::optional<std::int32_t> belowYears;
+        std::optional<TRunRisk::Measure> measure;
     };
-    // Throws std::invalid_argument for a value that TRunSummary or TRunRisk
-    // refuses, a risk without a threshold, and risk options given for the
-    // summary.
+    // Throws std::invalid_argument for an option that the kind does not
+    // take, a risk without a threshold, and a value that TRunSummary or
+    // TRunRisk refuses.
     static void CheckOptions(const Options& options);
 
-    // Throws as CheckOptions.
+    // Throws as CheckOptions, and for the kind Years.
     explicit TRunTables(const Options& options);
     ~TRunTables();
     TRunTables(const TRunTables&) = delete;

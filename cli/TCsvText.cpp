@@ -17,9 +17,13 @@ void TCsvText::AppendField(std::string& line, std::string_view field, char delim
     line += '"';
 }
 
-std::string TCsvText::Header(const TYearTable::Table& table, char delimiter) {
-    std::string line = "file";
-    line += delimiter;
+std::string TCsvText::Header(const std::vector<std::string_view>& leading, const TYearTable::Table& table,
+                             char delimiter) {
+    std::string line;
+    for (const std::string_view name : leading) {
+        AppendField(line, name, delimiter);
+        line += delimiter;
+    }
     line += "year";
     for (const std::string& name : table.names) {
         line += delimiter;
@@ -29,14 +33,17 @@ std::string TCsvText::Header(const TYearTable::Table& table, char delimiter) {
     return line;
 }
 
-std::string TCsvText::Rows(std::string_view file, const TYearTable::Table& table, char delimiter) {
-    std::string quotedFile;
-    AppendField(quotedFile, file, delimiter);
+std::string TCsvText::Rows(const std::vector<std::string_view>& leading, const TYearTable::Table& table,
+                           char delimiter) {
+    std::string quotedLeading;
+    for (const std::string_view field : leading) {
+        AppendField(quotedLeading, field, delimiter);
+        quotedLeading += delimiter;
+    }
     std::string text;
     std::string number;
     for (std::size_t row = 0; row < table.years.size(); ++row) {
-        text += quotedFile;
-        text += delimiter;
+        text += quotedLeading;
         text += std::to_string(table.years[row]);
         for (const std::vector<double>& column : table.columns) {
             text += delimiter;

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "analysis/TYearTable.h"
 
@@ -15,10 +16,13 @@ public:
 
     // Appends the field to the line, quoted when it needs to be.
     static void AppendField(std::string& line, std::string_view field, char delimiter);
-    // The header line "file<d>year<d>..." with the table's column names,
-    // ending in '\n'.
-    static std::string Header(const TYearTable::Table& table, char delimiter);
-    // One line per year of the table, each ending in '\n': the file, the
-    // year and the year's value of every column.
-    static std::string Rows(std::string_view file, const TYearTable::Table& table, char delimiter);
+    // The header line: the leading columns' names (such as "file" and
+    // "group"), "year" and the table's column names, ending in '\n'.
+    static std::string Header(const std::vector<std::string_view>& leading, const TYearTable::Table& table,
+                              char delimiter);
+    // One line per year of the table, each ending in '\n': the leading
+    // fields (such as the file and its group), the year and the year's value
+    // of every column.
+    static std::string Rows(const std::vector<std::string_view>& leading, const TYearTable::Table& table,
+                            char delimiter);
 };

@@ -22,9 +22,11 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <numeric>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -35,8 +37,10 @@
 #include "app/TAnalyses.h"
 #include "app/TFailure.h"
 #include "app/TFileRunner.h"
+#include "app/TFileGroups.h"
 #include "app/THtmlReport.h"
 #include "app/TOptionValue.h"
+#include "app/TRunTables.h"
 #include "app/TSvgMap.h"
 #include "cli/TCsvText.h"
 #include "cli/TProgressLine.h"
@@ -56,7 +60,15 @@ given. A year without a value (no occupied patch) reads NA.)";
 constexpr const char* kFooter = R"(Columns: file, year, patches, occupied (population above 0), occupied_share
 (0 to 1), total_population, centre_x, centre_y, weighted_centre_x,
 weighted_centre_y, mcp_area, min_x, max_x, min_y, max_y, then those of the
-options above in the order of this list.
+options above in the order of this list. With --group, a column group
+after file.
+
+--table summary: one row per group and year: group, year, files, and for
+every column C above, C_mean, C_sd and C_q05, C_q50, C_q95 (--quantiles)
+over the group's files. --table risk: group, year, files, risk (the share
+of the group's files fallen below the threshold by then), minimum_mean,
+minimum_q05, ... (the expected minimum population and its quantiles) and
+median_years_to_threshold.
 
 Examples:
   quorvane-analyze 2001 results.mp > table.csv
@@ -64,6 +76,8 @@ Examples:
   quorvane-analyze --edge 0.1:y:high --smooth median:5 --shift-from 2001 2001 results.mp
   quorvane-analyze --svg map.svg 2001 results.mp > table.csv
   quorvane-analyze --html report.html 2001 runs/*.mp > runs.csv
+  quorvane-analyze --table summary --group '(scen[A-Z])_rep' 2001 runs/*.mp
+  quorvane-analyze --table risk --threshold 500 --below-years 3 2001 runs/*.mp
 
 Exit status: 0 done; 1 a bad option or value (one line on standard error);
 2 a file that could not be analysed (named on standard error with the
@@ -114,9 +128,9 @@ struct FileOutcome {
 enum class ForReport { Nothing, Table, TableAndMap };
 
 // Analyses one file into its outcome on the threads given; never throws.
-void AnalyseFile(const std::string& path, std::int32_t startYear, unsigned threads,
-                 const TYearTable::Options& options, char delimiter, const std::string& svgPath, ForReport forReport,
-                 FileOutcome& outcome) {
+void AnalyseFile(const std::string& path, const std::optional<std::string>& group, std::int32_t startYear,
+                 unsigned threads, const TYearTable::Options& options, char delimiter, const std::string& svgPath,
+                 ForReport forReport, FileOutcome& outcome) {
     try {
         const std::string name = path == "-" ? "standard input" : path;
         const TYearTable::Table table =
@@ -136,8 +150,12 @@ void AnalyseFile(const std::string& path, std::int32_t startYear, unsigned threa
                                    (map.patchesLeftOut == 1 ? " patch" : " patches") +
                                    " with a coordinate that is not finite";
             });
-        outcome.header = TCsvText::Header(table, delimiter);
-        outcome.rows = TCsvText::Rows(path, table, delimiter);
+        outcome.header = TCsvText::Header(group ? std::vector<std::string_view>{"file", "group"}
+                                                : std::vector<std::string_view>{"file"},
+                                          table, delimiter);
+        outcome.rows = TCsvText::Rows(group ? std::vector<std::string_view>{path, *group}
+                                            : std::vector<std::string_view>{path},
+                                      table, delimiter);
         if (forReport != ForReport::Nothing) outcome.table.emplace(table);
     } catch (...) {
         outcome.failed = true;
@@ -152,10 +170,15 @@ void CheckWritten() {
                                  (errno != 0 ? std::string(": ") + std::strerror(errno) : ""));
 }
 
-std::uint64_t SizeOf(const std::string& path) {
-    std::error_code error;
-    const std::uintmax_t size = path == "-" ? 0 : std::filesystem::file_size(path, error);
-    return error ? 0 : static_cast<std::uint64_t>(size);
+// The size of each file (0 for standard input or when unknown).
+std::vector<std::uint64_t> SizesOf(const std::vector<std::string>& paths) {
+    std::vector<std::uint64_t> sizes;
+    for (const std::string& path : paths) {
+        std::error_code error;
+        const std::uintmax_t size = path == "-" ? 0 : std::filesystem::file_size(path, error);
+        sizes.push_back(error ? 0 : static_cast<std::uint64_t>(size));
+    }
+    return sizes;
 }
 
 // The HTML report's header texts: the settings that change the table.
@@ -186,6 +209,45 @@ bool SameFile(const std::string& a, const std::string& b) {
     return a == b || std::filesystem::equivalent(a, b, error);
 }
 
+// Writes the summary or the risk of the files, with a progress line and
+// their failures on standard error; the exit status.
+int WriteRunTable(const std::vector<std::string>& files, std::int32_t startYear, const TYearTable::Options& options,
+                  const std::optional<std::string>& groupPattern, const TRunTables::Options& runOptions,
+                  unsigned jobs, char delimiter) {
+    const std::vector<std::uint64_t> sizes = SizesOf(files);
+    const std::uint64_t totalBytes = std::accumulate(sizes.begin(), sizes.end(), std::uint64_t{0});
+    std::size_t filesDone = 0;
+    std::uint64_t bytesDone = 0;
+    bool failed = false;
+    try {
+        TProgressLine progress(std::cerr, isatty(STDERR_FILENO) != 0, files.size(), totalBytes);
+        const std::vector<TGroupTable> groups = TRunTables::FromFiles(
+            files, startYear, options, groupPattern, runOptions, jobs,
+            [&](std::size_t i, const TFailure* failure) {
+                ++filesDone;
+                bytesDone += sizes[i];
+                if (failure == nullptr) return;
+                progress.Clear();
+                std::cerr << kProgram << ": " << failure->message << '\n';
+                failed = true;
+            },
+            [&] { progress.Update(filesDone, bytesDone); }, std::chrono::milliseconds(200));
+        progress.Clear();
+        errno = 0;
+        for (std::size_t g = 0; g < groups.size(); ++g) {
+            if (g == 0) std::cout << TCsvText::Header({"group"}, groups[g].table, delimiter);
+            std::cout << TCsvText::Rows({groups[g].group}, groups[g].table, delimiter);
+            CheckWritten();
+        }
+        std::cout.flush();
+        CheckWritten();
+    } catch (...) {
+        std::cerr << kProgram << ": " << TFailure::OfCurrent().message << '\n';
+        return 2;
+    }
+    return failed ? 2 : 0;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -208,6 +270,12 @@ int main(int argc, char* argv[]) {
     std::string jobsText;
     std::string svgPath;
     std::string htmlPath;
+    std::string tableText = "years";
+    std::string groupText;
+    std::string quantilesText;
+    std::string thresholdText;
+    std::string belowYearsText;
+    std::string thresholdOnText;
 
     // An option whose text parse accepts, or rejects by throwing
     // std::invalid_argument with the message to show.
@@ -281,6 +349,33 @@ int main(int argc, char* argv[]) {
                    "a year slider, the table as a CSV download. Example: --html report.html")
         ->type_name("FILE");
 
+    app.add_option("--table", tableText,
+                   "The table to write: years (default: one row per file and year), summary (one row per group and "
+                   "year: the mean, sd and quantiles of every column over the files) or risk (per group and year, "
+                   "the share of files fallen below --threshold, and the expected minimum). Example: --table summary")
+        ->type_name("NAME");
+    app.add_option("--group", groupText,
+                   "Group the files by the first capture group of a regular expression (ECMAScript) found in each "
+                   "path; a path without it is an error. Adds a column group after file. Example: --group "
+                   "'(scen[A-Z])_rep'")
+        ->type_name("REGEX");
+    app.add_option("--quantiles", quantilesText,
+                   "The probabilities of the quantiles of --table summary and risk (default 0.05,0.5,0.95). Example: "
+                   "--quantiles 0.025,0.975 adds occupied_q02.5 and others")
+        ->type_name("P,P,...");
+    app.add_option("--threshold", thresholdText,
+                   "The threshold of --table risk: a file falls below it when its total population is less than N "
+                   "for --below-years consecutive years. Example: --threshold 500")
+        ->type_name("N");
+    app.add_option("--below-years", belowYearsText,
+                   "The consecutive years below --threshold in which a file falls below it (default 1). Example: "
+                   "--below-years 3")
+        ->type_name("D");
+    app.add_option("--threshold-on", thresholdOnText,
+                   "What --threshold applies to: the total population (total, the default) or the number of "
+                   "occupied patches (occupied); also the minimum of --table risk. Example: --threshold-on occupied")
+        ->type_name("total|occupied");
+
     try {
         app.parse(argc, argv);
         if (!svgPath.empty() && files.size() != 1)
@@ -304,6 +399,9 @@ int main(int argc, char* argv[]) {
 
     std::int32_t startYear = 0;
     TYearTable::Options options;
+    TRunTables::Options runOptions;
+    std::optional<std::string> groupPattern;
+    std::vector<std::optional<std::string>> groups(files.size());
     unsigned jobs = std::max(1u, std::thread::hardware_concurrency());
     try {
         using Whole = TOptionValue::Whole;
@@ -316,20 +414,33 @@ int main(int argc, char* argv[]) {
             options.shiftFrom = TOptionValue::WholeNumber(Whole::ShiftYear, shiftFromText);
         if (app.count("--mcp-percent") > 0) options.mcpPercent = TOptionValue::Percent(mcpPercentText);
         if (app.count("--jobs") > 0) jobs = static_cast<unsigned>(TOptionValue::WholeNumber(Whole::Jobs, jobsText));
+        runOptions.kind = TRunTables::Named(tableText);
+        if (app.count("--quantiles") > 0) runOptions.quantiles = TOptionValue::Quantiles(quantilesText);
+        if (app.count("--threshold") > 0) runOptions.threshold = TOptionValue::Threshold(thresholdText);
+        if (app.count("--below-years") > 0)
+            runOptions.belowYears = TOptionValue::WholeNumber(Whole::BelowYears, belowYearsText);
+        if (app.count("--threshold-on") > 0) runOptions.measure = TOptionValue::ThresholdOn(thresholdOnText);
+        TRunTables::CheckOptions(runOptions);
+        if (runOptions.kind != TRunTables::Kind::Years && (!svgPath.empty() || !htmlPath.empty()))
+            throw std::invalid_argument("--svg and --html draw the files' year tables: give them without --table " +
+                                        tableText);
         TFileRunner::CheckPaths(files);
+        if (app.count("--group") > 0) {
+            groupPattern = groupText;
+            const std::vector<std::string> named = TFileGroups::Of(groupPattern, files);
+            groups.assign(named.begin(), named.end());
+        }
     } catch (...) {
         const TFailure failure = TFailure::OfCurrent();
         std::cerr << kProgram << ": " << failure.message << '\n';
         return failure.kind == TFailure::Kind::RefusedValue ? 1 : 2;
     }
     const char separator = delimiter == "tab" ? '\t' : delimiter[0];
+    if (runOptions.kind != TRunTables::Kind::Years)
+        return WriteRunTable(files, startYear, options, groupPattern, runOptions, jobs, separator);
 
-    std::uint64_t totalBytes = 0;
-    std::vector<std::uint64_t> sizes;
-    for (const std::string& file : files) {
-        sizes.push_back(SizeOf(file));
-        totalBytes += sizes.back();
-    }
+    const std::vector<std::uint64_t> sizes = SizesOf(files);
+    const std::uint64_t totalBytes = std::accumulate(sizes.begin(), sizes.end(), std::uint64_t{0});
     std::vector<FileOutcome> outcomes(files.size());
     std::atomic<std::uint64_t> bytesDone{0};
     std::atomic<std::size_t> filesDone{0};
@@ -344,7 +455,8 @@ int main(int argc, char* argv[]) {
                 const ForReport forReport = htmlPath.empty() ? ForReport::Nothing
                                             : i == 0         ? ForReport::TableAndMap
                                                              : ForReport::Table;
-                AnalyseFile(files[i], startYear, threads, options, separator, svgPath, forReport, outcomes[i]);
+                AnalyseFile(files[i], groups[i], startYear, threads, options, separator, svgPath, forReport,
+                            outcomes[i]);
                 bytesDone += sizes[i];
                 ++filesDone;
             },

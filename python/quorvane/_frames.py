@@ -23,11 +23,14 @@ def by_year(columns):
     return frame.set_index("year")
 
 
-def with_file(path, columns):
-    """The columns with a first column "file" holding the path, as rows of
+def with_file(path, columns, group=None):
+    """The columns with a first column "file" holding the path, and a
+    column "group" holding the group when one is given, as rows of
     quorvane-analyze's table (a DataFrame, or a dict of numpy arrays)."""
     rows = len(columns["year"])
     table = {"file": numpy.full(rows, path, dtype=object)}
+    if group is not None:
+        table["group"] = numpy.full(rows, group, dtype=object)
     table.update(columns)
     pandas = pandas_or_none()
     return table if pandas is None else pandas.DataFrame(table)

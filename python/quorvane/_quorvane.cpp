@@ -26,6 +26,7 @@
 #include "analysis/TYearTable.h"
 #include "app/TAnalyses.h"
 #include "app/TFailure.h"
+#include "app/TFileGroups.h"
 #include "app/TFileRunner.h"
 #include "app/TOptionValue.h"
 #include "app/TPatchArrays.h"
@@ -335,26 +336,26 @@ std::vector<std::string> PathsOf(py::handle paths) {
     return list;
 }
 
-// The options of the summary ("summary") or the risk ("risk"), checked;
-// quantiles are numbers or their text in the command's spelling
-// ("0.05,0.5,0.95"), None the default; threshold None for none.
-TRunTables::Options RunOptions(py::handle kind, py::handle quantiles, py::handle threshold, py::handle belowYears,
+// The options of a table named as --table names it ("years", "summary",
+// "risk"), checked; quantiles are a number, numbers or their text in the
+// command's spelling ("0.05,0.5,0.95"); None leaves an option out.
+TRunTables::Options RunOptions(py::handle table, py::handle quantiles, py::handle threshold, py::handle belowYears,
                                py::handle thresholdOn) {
     TRunTables::Options options;
-    const std::string kindText = TextOf(kind, "table");
-    if (kindText != "summary" && kindText != "risk")
-        throw std::invalid_argument("table \"" + kindText + "\" is not summary or risk");
-    options.kind = kindText == "risk" ? TRunTables::Kind::Risk : TRunTables::Kind::Summary;
+    options.kind = TRunTables::Named(TextOf(table, "table"));
     if (PyUnicode_Check(quantiles.ptr())) {
         options.quantiles = TOptionValue::Quantiles(TextOf(quantiles, "quantiles"));
+    } else if (PyFloat_Check(quantiles.ptr()) || PyIndex_Check(quantiles.ptr())) {
+        options.quantiles = TOptionValue::Quantiles(std::vector<double>{RealOf(quantiles, "quantiles")});
     } else if (!quantiles.is_none()) {
         std::vector<double> probabilities;
         for (const py::handle item : py::iter(quantiles)) probabilities.push_back(RealOf(item, "quantiles"));
         options.quantiles = TOptionValue::Quantiles(probabilities);
     }
     if (!threshold.is_none()) options.threshold = TOptionValue::Threshold(RealOf(threshold, "threshold"));
-    options.belowYears = WholeOf(belowYears, TOptionValue::Whole::BelowYears, "below_years");
-    options.measure = TOptionValue::ThresholdOn(TextOf(thresholdOn, "threshold_on"));
+    if (!belowYears.is_none())
+        options.belowYears = WholeOf(belowYears, TOptionValue::Whole::BelowYears, "below_years");
+    if (!thresholdOn.is_none()) options.measure = TOptionValue::ThresholdOn(TextOf(thresholdOn, "threshold_on"));
     TRunTables::CheckOptions(options);
     return options;
 }
@@ -459,7 +460,7 @@ PYBIND11_MODULE(_quorvane, m) {
 
     py::class_<TRunTables::Options>(m, "RunOptions", "The options of the summary or the risk, checked");
     m.def("run_options", &RunOptions, "table"_a, "quantiles"_a, "threshold"_a, "below_years"_a, "threshold_on"_a,
-          "The options of the summary or the risk, checked as the command checks them.");
+          "The options of the table (years, summary or risk), checked as the command checks them.");
 
     m.def(
         "run_rows",
@@ -478,6 +479,36 @@ PYBIND11_MODULE(_quorvane, m) {
         "files"_a, "groups"_a, "years"_a, "names"_a, "columns"_a, "pattern"_a, "options"_a,
         "[(group, table), ...]: the summary or the risk of a long table of many files' year tables (files as "
         "bytes), without the GIL.");
+
+    m.def(
+        "file_groups",
+        [](const std::optional<std::string>& pattern, const std::vector<std::string>& paths) {
+            py::list groups;
+            for (const std::string& group : TFileGroups::Of(pattern, paths)) groups.append(Text(group));
+            return groups;
+        },
+        "pattern"_a, "paths"_a, "The group of each path (bytes) by the pattern, as --group finds it.");
+
+    m.def(
+        "run_files",
+        [](const std::vector<std::string>& paths, std::int32_t startYear, const TYearTable::Options& options,
+           const std::optional<std::string>& pattern, const TRunTables::Options& runOptions, unsigned jobs) {
+            std::vector<TGroupTable> groupTables;
+            std::vector<std::pair<std::size_t, TFailure>> failures;
+            {
+                py::gil_scoped_release release;
+                groupTables = TRunTables::FromFiles(paths, startYear, options, pattern, runOptions, jobs,
+                                                    [&](std::size_t i, const TFailure* failure) {
+                                                        if (failure != nullptr) failures.emplace_back(i, *failure);
+                                                    });
+            }
+            py::list failed;
+            for (const auto& [i, failure] : failures) failed.append(py::make_tuple(i, ExceptionOf(failure)));
+            return py::make_tuple(GroupResults(std::move(groupTables)), failed);
+        },
+        "paths"_a, "start_year"_a, "options"_a, "pattern"_a, "run_options"_a, "jobs"_a,
+        "([(group, table), ...], [(file index, exception), ...]): the summary or the risk of the files (paths from "
+        "paths()), analysed on that many threads as the command shares them, without the GIL.");
 
     m.def(
         "smoothed",

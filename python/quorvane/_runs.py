@@ -28,8 +28,8 @@ def summarise(table, by="year", group=None, quantiles=DEFAULT_QUANTILES):
     the tables of analyze_many have). The files are taken in the order in
     which they first appear, the groups in the order of their first file.
     """
-    options = _quorvane.run_options("summary", quantiles, None, 1, "total")
-    return _across(table, by, group, options)
+    options = _quorvane.run_options("summary", quantiles, None, None, None)
+    return across(table, by, group, options)
 
 
 def risk(table, threshold, below_years=1, threshold_on="total", group=None, quantiles=DEFAULT_QUANTILES):
@@ -43,7 +43,7 @@ def risk(table, threshold, below_years=1, threshold_on="total", group=None, quan
     and ``median_years_to_threshold`` (the years until the risk reaches 0.5;
     NaN when it does not). group and quantiles as in summarise()."""
     options = _quorvane.run_options("risk", quantiles, threshold, below_years, threshold_on)
-    return _across(table, "year", group, options)
+    return across(table, "year", group, options)
 
 
 def _columns(table):
@@ -57,6 +57,8 @@ def _numbers(values, name):
     """The column as a float64 array, missing values NaN; TypeError unless
     it holds numbers."""
     pandas = pandas_or_none()
+    if len(values) == 0:
+        return numpy.empty(0)
     if pandas is not None and isinstance(values, pandas.Series):
         if not pandas.api.types.is_numeric_dtype(values) or pandas.api.types.is_bool_dtype(values):
             raise TypeError(f"column {name!r} must hold numbers, not {values.dtype}")
@@ -67,7 +69,9 @@ def _numbers(values, name):
     return array.astype(numpy.float64)
 
 
-def _across(table, by, group, options):
+def across(table, by, group, options):
+    """The summary or the risk (options of run_options) of a table of many
+    files, its rows ordered by the column by."""
     if by != "year":
         raise ValueError(f'by must be "year", the column that orders the rows of a file, not {by!r}')
     columns = _columns(table)

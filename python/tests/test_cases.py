@@ -23,7 +23,12 @@ CASES = [case for case in TABLE["cases"] if "python" in case.get("fronts", ["com
 
 # The table's options in the command's spelling.
 FLAGS = {"clean": "--clean", "edge": "--edge", "smooth": "--smooth", "shift_from": "--shift-from",
-         "mcp_percent": "--mcp-percent", "jobs": "--jobs"}
+         "mcp_percent": "--mcp-percent", "jobs": "--jobs", "table": "--table", "group": "--group",
+         "quantiles": "--quantiles", "threshold": "--threshold", "below_years": "--below-years",
+         "threshold_on": "--threshold-on"}
+
+# The columns of text; the others hold numbers.
+TEXTS = ("file", "group")
 
 KINDS = {"damaged": quorvane.MPFileError, "cannot_read": OSError, "refused": ValueError}
 
@@ -107,8 +112,10 @@ def compare_table(frame, stdout):
     """The package's table is the command's, column by column."""
     expected = command_table(stdout)
     assert list(frame.columns) == list(expected)
-    assert list(frame["file"]) == expected["file"]
-    for name in list(expected)[1:]:
+    for name in expected:
+        if name in TEXTS:
+            assert list(frame[name]) == expected[name], name
+            continue
         column = frame[name].to_numpy()
         assert len(column) == len(expected[name]), name
         for row, (actual, wanted) in enumerate(zip(column, expected[name])):
@@ -133,8 +140,10 @@ def track_of(case, landscape):
 def analysis(case, paths):
     """The result of the case's analysis in Python."""
     args = {name: value(given) for name, given in case.get("args", {}).items()}
-    landscape = quorvane.load(file_paths(case, paths)[0], value(case["start_year"]))
     call = case["call"]
+    if call in ("summarise", "risk"):
+        return getattr(quorvane, call)(quorvane.analyze_many(file_paths(case, paths), value(case["start_year"])), **args)
+    landscape = quorvane.load(file_paths(case, paths)[0], value(case["start_year"]))
     if call == "occupancy":
         return landscape.occupancy()
     if call in ("centres", "weighted_centres", "mcp_areas"):
@@ -164,6 +173,11 @@ def test_case(case, paths):
         result = run(case, paths, "raise")
         if case["call"] == "table":
             compare_table(result, run_command(command_arguments(case, [paths[name] for name in files]))[1])
+        elif case["call"] in ("summarise", "risk"):
+            status, stdout, err = run_command(case["command"]["options"] + [text(case["start_year"])] +
+                                              [paths[name] for name in files])
+            assert (status, err) == (0, "")
+            compare_table(result, stdout)
         elif "command" in case:
             status, stdout, err = run_command(case["command"].get("options", []) + [text(case["start_year"]),
                                                                                     paths[files[0]]])
@@ -176,13 +190,14 @@ def test_case(case, paths):
                     same(float(actual), wanted, f"{mine} row {row}")
         check_pinned(case, result)
     elif "refused" in expect:
+        refused = expect["refused"].replace("{path}", paths[files[0]] if files[0] else "")
         with pytest.raises(ValueError) as raised:
             run(case, paths, "raise")
         assert type(raised.value) is ValueError
-        assert str(raised.value) == expect["refused"]
+        assert str(raised.value) == refused
         if "command" in fronts:
             assert run_command(command_arguments(case, [paths[name] for name in files])) == \
-                (1, "", f"quorvane-analyze: {expect['refused']}\n")
+                (1, "", f"quorvane-analyze: {refused}\n")
     elif "failures" in expect:
         failures = [(paths[name], message.replace("{path}", paths[name]), kind)
                     for name, message, kind in expect["failures"]]

@@ -117,27 +117,48 @@ as_track <- function(track, call) {
 
 analyze <- function(paths, start_year, km = FALSE, clean = NULL, edge = character(),
                     smooth = character(), shift_from = NULL, mcp_percent = NULL, jobs = NULL,
-                    errors = c("raise", "collect")) {
+                    errors = c("raise", "collect"), table = "years", group = NULL, quantiles = NULL,
+                    threshold = NULL, below_years = NULL, threshold_on = NULL) {
   errors <- match.arg(errors)
   if (!is.character(paths) || anyNA(paths)) {
     type_error("paths must be a character vector of MP files", sys.call())
   }
+  if (!identical(table, "years")) {
+    run <- call_library("qv_run_files", path.expand(paths), start_year, km, clean, edge, smooth, shift_from,
+                        mcp_percent, jobs, group, table, quantiles, threshold, below_years, threshold_on)
+    failed <- vapply(run$failures, function(entry) entry$index, 1L)
+    failures <- lapply(run$failures, function(entry) entry$failure)
+    return(finish(group_frame(run$tables), paths[failed], failures, errors, sys.call()))
+  }
+  # The options of the other tables are refused, and the groups found,
+  # before any file is read.
+  call_library("qv_check_run_options", table, quantiles, threshold, below_years, threshold_on)
+  groups <- if (is.null(group)) NULL else call_library("qv_file_groups", group, path.expand(paths))
   outcomes <- call_library("qv_analyze", path.expand(paths), start_year, km, clean, edge, smooth, shift_from,
                            mcp_percent, jobs)
   failed <- vapply(outcomes, inherits, TRUE, "quorvane_failure")
-  if (errors == "raise" && any(failed)) raise_failure(outcomes[[which(failed)[1]]], sys.call())
   tables <- lapply(which(!failed), function(i) {
     table <- outcomes[[i]]
-    c(list(file = rep(paths[i], length(table$year))), table)
+    rows <- length(table$year)
+    c(list(file = rep(paths[i], rows)), if (!is.null(groups)) list(group = rep(groups[i], rows)), table)
   })
   table <- if (length(tables)) {
     do.call(rbind, lapply(tables, list2DF))
   } else {
     data.frame(file = character(), year = integer())
   }
-  if (errors == "raise") return(table)
-  messages <- vapply(outcomes[failed], function(failure) failure$message, "")
-  list(table = table, failures = data.frame(file = paths[failed], message = unname(messages)))
+  finish(table, paths[failed], outcomes[failed], errors, sys.call())
+}
+
+# The table, or the first failure raised; with errors = "collect", a list
+# of the table and the failures' files and messages.
+finish <- function(table, files, failures, errors, call) {
+  if (errors == "raise") {
+    if (length(failures)) raise_failure(failures[[1]], call)
+    return(table)
+  }
+  messages <- vapply(failures, function(failure) failure$message, "")
+  list(table = table, failures = data.frame(file = files, message = unname(messages)))
 }
 
 # The summary or the risk of a table of many files (a data frame with file
@@ -166,7 +187,7 @@ group_frame <- function(results) {
 }
 
 summarise_runs <- function(table, group = NULL, quantiles = c(0.05, 0.5, 0.95)) {
-  run_table(table, group, "summary", quantiles, NULL, 1L, "total", sys.call())
+  run_table(table, group, "summary", quantiles, NULL, NULL, NULL, sys.call())
 }
 
 risk <- function(table, threshold, below_years = 1L, threshold_on = "total", group = NULL,

@@ -9,7 +9,9 @@ columns, names and values.
 \usage{
 analyze(paths, start_year, km = FALSE, clean = NULL, edge = character(),
         smooth = character(), shift_from = NULL, mcp_percent = NULL,
-        jobs = NULL, errors = c("raise", "collect"))
+        jobs = NULL, errors = c("raise", "collect"), table = "years",
+        group = NULL, quantiles = NULL, threshold = NULL, below_years = NULL,
+        threshold_on = NULL)
 }
 \arguments{
   \item{paths}{the MP files.}
@@ -34,6 +36,18 @@ analyze(paths, start_year, km = FALSE, clean = NULL, edge = character(),
     (as the command goes on past a damaged file) and the result is a list
     of \code{table} and \code{failures}, a data frame of \code{file} and
     \code{message} (the command's message).}
+  \item{table}{\code{"years"}: the table of every file; \code{"summary"}
+    or \code{"risk"}: the table of \code{\link{summarise_runs}} or
+    \code{\link{risk}} of the files, made as each file's table comes,
+    without keeping the files' tables.}
+  \item{group}{a regular expression whose first capture group, found in each
+    path, names the file's group (see \code{\link{summarise_runs}}); with the
+    table \code{"years"}, adds a column \code{group} after \code{file}. A
+    path in which it finds no group is refused before any file is read.}
+  \item{quantiles, threshold, below_years, threshold_on}{the options of the
+    tables \code{"summary"} and \code{"risk"}, as \code{\link{summarise_runs}}
+    and \code{\link{risk}} take them; refused for a table that does not take
+    them.}
 }
 \value{
 A data frame: \code{file} (the path), \code{year}, \code{patches},
@@ -42,7 +56,9 @@ A data frame: \code{file} (the path), \code{year}, \code{patches},
 \code{centre_x}, \code{centre_y}, \code{weighted_centre_x},
 \code{weighted_centre_y}, \code{mcp_area}, \code{min_x}, \code{max_x},
 \code{min_y}, \code{max_y}, then the columns of the options in the order
-above. \code{NA} marks a year without a value.
+above. \code{NA} marks a year without a value. For the tables
+\code{"summary"} and \code{"risk"}, the table that
+\code{\link{summarise_runs}} and \code{\link{risk}} give.
 }
 \section{Errors}{
 When a file cannot be analysed and \code{errors} is \code{"raise"}, the

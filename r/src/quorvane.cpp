@@ -33,6 +33,7 @@
 #include "analysis/TYearTable.h"
 #include "app/TAnalyses.h"
 #include "app/TFailure.h"
+#include "app/TFileGroups.h"
 #include "app/TFileRunner.h"
 #include "app/TOptionValue.h"
 #include "app/TPatchArrays.h"
@@ -376,31 +377,54 @@ SEXP GroupTablesOf(const std::vector<TGroupTable>& groups) {
     return Protected(build);
 }
 
-// The options of the summary ("summary") or the risk ("risk"), checked;
-// quantiles are numbers or their text in the command's spelling, threshold
-// NULL for none.
-TRunTables::Options RunOptions(SEXP kind, SEXP quantiles, SEXP threshold, SEXP belowYears, SEXP thresholdOn) {
+// The options of a table named as --table names it ("years", "summary",
+// "risk"), checked; quantiles are numbers or their text in the command's
+// spelling ("0.05,0.5,0.95"); NULL leaves an option out.
+TRunTables::Options RunOptions(SEXP table, SEXP quantiles, SEXP threshold, SEXP belowYears, SEXP thresholdOn) {
     TRunTables::Options options;
-    const std::string kindText = TextOf(kind, "table");
-    if (kindText != "summary" && kindText != "risk")
-        throw std::invalid_argument("table \"" + kindText + "\" is not summary or risk");
-    options.kind = kindText == "risk" ? TRunTables::Kind::Risk : TRunTables::Kind::Summary;
+    options.kind = TRunTables::Named(TextOf(table, "table"));
     if (TYPEOF(quantiles) == STRSXP)
         options.quantiles = TOptionValue::Quantiles(TextOf(quantiles, "quantiles"));
-    else
+    else if (!Rf_isNull(quantiles))
         options.quantiles = TOptionValue::Quantiles(NumbersOf(quantiles, "quantiles"));
     if (!Rf_isNull(threshold)) {
         const std::optional<double> number = NumberOf(threshold, "threshold");
         options.threshold = number ? TOptionValue::Threshold(*number) : TOptionValue::Threshold(std::string("NA"));
     }
-    options.belowYears = WholeOf(belowYears, Whole::BelowYears, "below_years");
-    options.measure = TOptionValue::ThresholdOn(TextOf(thresholdOn, "threshold_on"));
+    if (!Rf_isNull(belowYears)) options.belowYears = WholeOf(belowYears, Whole::BelowYears, "below_years");
+    if (!Rf_isNull(thresholdOn)) options.measure = TOptionValue::ThresholdOn(TextOf(thresholdOn, "threshold_on"));
     TRunTables::CheckOptions(options);
     return options;
 }
 
 // A pending user interrupt, checked without letting R jump out of C++.
 void CheckInterrupt(void*) { R_CheckUserInterrupt(); }
+
+// quorvane-analyze's options from R's values; NULL leaves one out.
+TYearTable::Options TableOptions(SEXP km, SEXP clean, SEXP edges, SEXP smoothings, SEXP shiftFrom, SEXP mcpPercent) {
+    TYearTable::Options options;
+    options.km = FlagOf(km, "km");
+    if (!Rf_isNull(clean)) options.cleanRunLength = WholeOf(clean, Whole::RunLength, "clean");
+    for (const std::string& text : TextsOf(edges, "edge")) options.edges.push_back(TOptionValue::Edge(text));
+    for (const std::string& text : TextsOf(smoothings, "smooth"))
+        options.smoothings.push_back(TOptionValue::Smoothing(text));
+    if (!Rf_isNull(shiftFrom)) options.shiftFrom = WholeOf(shiftFrom, Whole::ShiftYear, "shift_from");
+    if (!Rf_isNull(mcpPercent)) {
+        const std::optional<double> number = NumberOf(mcpPercent, "mcp_percent");
+        options.mcpPercent = number ? TOptionValue::Percent(*number) : TOptionValue::Percent(std::string("NA"));
+    }
+    return options;
+}
+
+unsigned JobsOf(SEXP jobs) {
+    return Rf_isNull(jobs) ? std::max(1u, std::thread::hardware_concurrency())
+                           : static_cast<unsigned>(WholeOf(jobs, Whole::Jobs, "jobs"));
+}
+
+// Throws Interrupted when the user has interrupted R.
+void CheckInterrupted() {
+    if (!R_ToplevelExec(CheckInterrupt, nullptr)) throw Interrupted();
+}
 
 }  // namespace
 
@@ -479,22 +503,9 @@ SEXP qv_analyze(SEXP paths, SEXP startYear, SEXP km, SEXP clean, SEXP edges, SEX
     return Guard([&] {
         const std::vector<std::string> files = TextsOf(paths, "paths");
         const std::int32_t start = WholeOf(startYear, Whole::StartYear, "start_year");
-        TYearTable::Options options;
-        options.km = FlagOf(km, "km");
-        if (!Rf_isNull(clean)) options.cleanRunLength = WholeOf(clean, Whole::RunLength, "clean");
-        for (const std::string& text : TextsOf(edges, "edge")) options.edges.push_back(TOptionValue::Edge(text));
-        for (const std::string& text : TextsOf(smoothings, "smooth"))
-            options.smoothings.push_back(TOptionValue::Smoothing(text));
-        if (!Rf_isNull(shiftFrom)) options.shiftFrom = WholeOf(shiftFrom, Whole::ShiftYear, "shift_from");
-        if (!Rf_isNull(mcpPercent)) {
-            const std::optional<double> number = NumberOf(mcpPercent, "mcp_percent");
-            options.mcpPercent = number ? TOptionValue::Percent(*number) : TOptionValue::Percent(std::string("NA"));
-        }
-        const unsigned threads = Rf_isNull(jobs) ? std::max(1u, std::thread::hardware_concurrency())
-                                                 : static_cast<unsigned>(WholeOf(jobs, Whole::Jobs, "jobs"));
-        const std::vector<TFileRunner::Outcome> outcomes = TFileRunner::YearTables(files, start, options, threads, [] {
-            if (!R_ToplevelExec(CheckInterrupt, nullptr)) throw Interrupted();
-        });
+        const TYearTable::Options options = TableOptions(km, clean, edges, smoothings, shiftFrom, mcpPercent);
+        const std::vector<TFileRunner::Outcome> outcomes =
+            TFileRunner::YearTables(files, start, options, JobsOf(jobs), CheckInterrupted);
         // Each result is kept in the list as soon as it is made.
         const auto makeList = [&] { return Rf_allocVector(VECSXP, static_cast<R_xlen_t>(outcomes.size())); };
         SEXP list = PROTECT(Protected(makeList));
@@ -508,6 +519,70 @@ SEXP qv_analyze(SEXP paths, SEXP startYear, SEXP km, SEXP clean, SEXP edges, SEX
         }
         UNPROTECT(1);
         return list;
+    });
+}
+
+// The summary or the risk of the files (options as qv_analyze's, then the
+// group pattern and the options of RunOptions): a list of tables (the
+// groups' tables as qv_run_rows gives them) and failures (for each file
+// that could not be analysed, a list of index, from 1, and failure).
+SEXP qv_run_files(SEXP paths, SEXP startYear, SEXP km, SEXP clean, SEXP edges, SEXP smoothings, SEXP shiftFrom,
+                  SEXP mcpPercent, SEXP jobs, SEXP pattern, SEXP kind, SEXP quantiles, SEXP threshold,
+                  SEXP belowYears, SEXP thresholdOn) {
+    return Guard([&] {
+        const std::vector<std::string> files = TextsOf(paths, "paths");
+        const std::int32_t start = WholeOf(startYear, Whole::StartYear, "start_year");
+        const TYearTable::Options options = TableOptions(km, clean, edges, smoothings, shiftFrom, mcpPercent);
+        const TRunTables::Options runOptions = RunOptions(kind, quantiles, threshold, belowYears, thresholdOn);
+        std::optional<std::string> groupPattern;
+        if (!Rf_isNull(pattern)) groupPattern = TextOf(pattern, "group");
+        std::vector<std::pair<std::size_t, TFailure>> failures;
+        const std::vector<TGroupTable> groups = TRunTables::FromFiles(
+            files, start, options, groupPattern, runOptions, JobsOf(jobs),
+            [&](std::size_t i, const TFailure* failure) {
+                if (failure != nullptr) failures.emplace_back(i, *failure);
+            },
+            CheckInterrupted);
+        std::vector<std::vector<const char*>> conditions;
+        for (const auto& failure : failures) conditions.push_back(ConditionOf(failure.second.kind));
+        const auto build = [&]() -> SEXP {
+            SEXP tables = PROTECT(MakeGroupTables(groups));
+            SEXP failed = PROTECT(Rf_allocVector(VECSXP, static_cast<R_xlen_t>(failures.size())));
+            for (std::size_t f = 0; f < failures.size(); ++f) {
+                SEXP index = PROTECT(Rf_ScalarInteger(static_cast<int>(failures[f].first) + 1));
+                SEXP failure = PROTECT(MakeFailure(conditions[f], failures[f].second));
+                SET_VECTOR_ELT(failed, static_cast<R_xlen_t>(f), NamedList({"index", "failure"}, {index, failure}));
+                UNPROTECT(2);
+            }
+            SEXP result = NamedList({"tables", "failures"}, {tables, failed});
+            UNPROTECT(2);
+            return result;
+        };
+        return Protected(build);
+    });
+}
+
+// TRUE when the table's options (as RunOptions takes them) are taken.
+SEXP qv_check_run_options(SEXP kind, SEXP quantiles, SEXP threshold, SEXP belowYears, SEXP thresholdOn) {
+    return Guard([&] {
+        RunOptions(kind, quantiles, threshold, belowYears, thresholdOn);
+        const auto build = [] { return Rf_ScalarLogical(TRUE); };
+        return Protected(build);
+    });
+}
+
+// The group of each path by the pattern, as --group finds it.
+SEXP qv_file_groups(SEXP pattern, SEXP paths) {
+    return Guard([&] {
+        const std::vector<std::string> groups = TFileGroups::Of(TextOf(pattern, "group"), TextsOf(paths, "paths"));
+        const auto build = [&] {
+            SEXP vector = PROTECT(Rf_allocVector(STRSXP, static_cast<R_xlen_t>(groups.size())));
+            for (std::size_t i = 0; i < groups.size(); ++i)
+                SET_STRING_ELT(vector, static_cast<R_xlen_t>(i), MakeString(groups[i]));
+            UNPROTECT(1);
+            return vector;
+        };
+        return Protected(build);
     });
 }
 
@@ -559,6 +634,9 @@ extern "C" void R_init_quorvane(DllInfo* info) {
         {"qv_mcp_areas", Entry(&qv_mcp_areas), 3},
         {"qv_analyze", Entry(&qv_analyze), 9},
         {"qv_run_rows", Entry(&qv_run_rows), 11},
+        {"qv_run_files", Entry(&qv_run_files), 15},
+        {"qv_file_groups", Entry(&qv_file_groups), 2},
+        {"qv_check_run_options", Entry(&qv_check_run_options), 5},
         {nullptr, nullptr, 0}};
     R_registerRoutines(info, nullptr, entries, nullptr, nullptr);
     R_useDynamicSymbols(info, FALSE);

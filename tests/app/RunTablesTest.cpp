@@ -10,6 +10,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/TAnalyses.h"
@@ -50,7 +51,7 @@ std::string Refusal(const TRunTables::Options& options) {
 TEST(RunTables, FromFilesInTheirOrderOnAnyNumberOfThreads) {
     const std::vector<std::string> paths = {kGrid, kThree, kMissing, kGrid, kThree, kGrid};
     TRunTables::Options options;
-    options.quantiles = {0.1, 0.5};
+    options.quantiles = std::vector<double>{0.1, 0.5};
     std::vector<std::vector<TGroupTable>> results;
     for (const unsigned jobs : {1u, 2u, 5u}) {
         std::vector<std::size_t> delivered;
@@ -79,19 +80,34 @@ TEST(RunTables, FromFilesInTheirOrderOnAnyNumberOfThreads) {
 }
 
 TEST(RunTables, RefusedBeforeAnyFileIsRead) {
-    TRunTables::Options summary;
-    TRunTables::Options risk;
-    risk.kind = TRunTables::Kind::Risk;
-    TRunTables::Options summaryWithThreshold;
-    summaryWithThreshold.threshold = 5;
-    TRunTables::Options riskOfNaN = risk;
-    riskOfNaN.threshold = std::nan("");
-    EXPECT_EQ(Refusal(summary), "");
-    EXPECT_EQ(Refusal(risk), "the risk table needs a threshold, such as 100");
-    EXPECT_EQ(Refusal(summaryWithThreshold),
-              "a threshold, its years below and what it applies to are options of the risk table, not of the summary");
-    EXPECT_EQ(Refusal(riskOfNaN), "threshold \"nan\" is not a number such as 100");
+    using Kind = TRunTables::Kind;
+    const auto options = [](Kind kind, auto change) {
+        TRunTables::Options given;
+        given.kind = kind;
+        change(given);
+        return given;
+    };
+    const auto nothing = [](TRunTables::Options&) {};
+    const auto threshold = [](TRunTables::Options& o) { o.threshold = 5; };
+    const std::vector<std::pair<TRunTables::Options, std::string>> cases = {
+        {options(Kind::Summary, nothing), ""},
+        {options(Kind::Risk, threshold), ""},
+        {options(Kind::Years, nothing), ""},
+        {options(Kind::Risk, nothing), "the risk table needs a threshold, such as 100"},
+        {options(Kind::Summary, threshold), "the summary table takes no threshold (the risk table does)"},
+        {options(Kind::Years, [](TRunTables::Options& o) { o.quantiles = std::vector<double>{0.5}; }),
+         "the years table takes no quantiles (the summary and the risk tables do)"},
+        {options(Kind::Summary, [](TRunTables::Options& o) { o.measure = TRunRisk::Measure::Occupied; }),
+         "the summary table takes no threshold on (the risk table does)"},
+        {options(Kind::Risk, [](TRunTables::Options& o) { o.threshold = std::nan(""); }),
+         "threshold \"nan\" is not a number such as 100"},
+    };
+    for (const auto& [given, message] : cases) EXPECT_EQ(Refusal(given), message);
+    EXPECT_EQ(TRunTables::Named("risk"), Kind::Risk);
+    EXPECT_THROW(TRunTables::Named("Summary"), std::invalid_argument);
 
+    const TRunTables::Options summary;
+    const TRunTables::Options risk = options(Kind::Risk, nothing);
     bool delivered = false;
     const auto deliver = [&](std::size_t, const TFailure*) { delivered = true; };
     EXPECT_THROW(TRunTables::FromFiles({kGrid, kMissing}, 2000, {}, std::string("(grid)"), summary, 1, deliver),
@@ -106,7 +122,7 @@ TEST(RunTables, FromALongTable) {
     const std::vector<double> years = {2001, 2001, 2002, 2002};
     const std::vector<std::vector<double>> columns = {{1, 10, 2, 20}};
     TRunTables::Options options;
-    options.quantiles = {0.5};
+    options.quantiles = std::vector<double>{0.5};
     const std::vector<TGroupTable> one = TRunTables::FromRows(files, {}, years, {"v"}, columns, std::nullopt, options);
     ASSERT_EQ(one.size(), 1u);
     EXPECT_EQ(one[0].group, "all");

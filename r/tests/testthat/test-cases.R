@@ -45,7 +45,12 @@ case_paths <- function(table) {
 }
 
 flags <- c(clean = "--clean", edge = "--edge", smooth = "--smooth", shift_from = "--shift-from",
-           mcp_percent = "--mcp-percent", jobs = "--jobs")
+           mcp_percent = "--mcp-percent", jobs = "--jobs", table = "--table", group = "--group",
+           quantiles = "--quantiles", threshold = "--threshold", below_years = "--below-years",
+           threshold_on = "--threshold-on")
+
+# The columns of text; the others hold numbers.
+text_columns <- c("file", "group")
 
 command_arguments <- function(case, files) {
   arguments <- character()
@@ -92,8 +97,8 @@ expect_same_columns <- function(actual, texts, label) {
 
 compare_table <- function(frame, expected) {
   expect_identical(names(frame), names(expected))
-  expect_identical(frame$file, expected$file)
-  for (name in names(expected)[-1]) expect_same_columns(frame[[name]], expected[[name]], name)
+  for (name in intersect(names(expected), text_columns)) expect_identical(frame[[name]], expected[[name]], label = name)
+  for (name in setdiff(names(expected), text_columns)) expect_same_columns(frame[[name]], expected[[name]], name)
 }
 
 check_pinned <- function(case, frame) {
@@ -114,6 +119,10 @@ track_of <- function(case, landscape) {
 
 run_analysis <- function(case, paths) {
   args <- lapply(case$args, case_value)
+  if (case$call %in% c("summarise", "risk")) {
+    runs <- analyze(case_files(case, paths), case_value(case$start_year))
+    return(do.call(if (case$call == "risk") risk else summarise_runs, c(list(runs), args)))
+  }
   landscape <- read_mp(case_files(case, paths)[[1]], case_value(case$start_year))
   km <- if (is.null(args$km)) FALSE else args$km
   switch(case$call,
@@ -150,6 +159,10 @@ test_that("every case of the table gives the command's values or its refusal", {
       result <- run(case, paths, "raise")
       if (case$call == "table") {
         compare_table(result, run_command(command_arguments(case, files))$table)
+      } else if (case$call %in% c("summarise", "risk")) {
+        done <- run_command(c(unlist(case$command$options), command_text(case$start_year), files))
+        expect_identical(done$status, 0L, label = label)
+        compare_table(result, done$table)
       } else if (!is.null(case$command)) {
         done <- run_command(c(unlist(case$command$options), command_text(case$start_year), files[[1]]))
         expect_identical(done$status, 0L, label = label)
@@ -160,12 +173,13 @@ test_that("every case of the table gives the command's values or its refusal", {
       }
       check_pinned(case, result)
     } else if (!is.null(expect$refused)) {
+      refused <- gsub("{path}", files[[1]], expect$refused, fixed = TRUE)
       error <- tryCatch(run(case, paths, "raise"), error = identity)
       expect_s3_class(error, "quorvane_value_error")
-      expect_identical(conditionMessage(error), expect$refused, label = label)
+      expect_identical(conditionMessage(error), refused, label = label)
       if ("command" %in% fronts) {
         done <- run_command(command_arguments(case, files))
-        expect_identical(done[c("status", "stderr")], list(status = 1L, stderr = paste("quorvane-analyze:", expect$refused)),
+        expect_identical(done[c("status", "stderr")], list(status = 1L, stderr = paste("quorvane-analyze:", refused)),
                          label = label)
       }
     } else if (!is.null(expect$failures)) {
