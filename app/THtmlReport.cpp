@@ -2,14 +2,17 @@
 
 #include <algorithm>
 #include <cmath>
-#include <sstream>
+#include <ctime>
 #include <limits>
 #include <map>
 #include <memory>
+#include <sstream>
 #include <stdexcept>
 #include <utility>
 
 #include "analysis/TCentroidTools.h"
+#include "analysis/TNumberText.h"
+#include "app/TTable.h"
 #include "model/TPoint.h"
 #include "app/detail/HtmlPage.h"
 #include "app/detail/JsonText.h"
@@ -336,6 +339,74 @@ void Check(const THtmlReport::Content& content) {
                                     " does not hold one location, share and population per patch and year");
 }
 
+// A years table in two blocks of memory: its names, each ending in '\n',
+// and its years followed by each column's values. A report keeps every
+// file's table to the end: the analysing thread packs it, and the calling
+// thread unpacks it, so that the analysing threads' memory is not broken
+// up by a table's many small blocks left behind among the next files'
+// (which slowed a thousand files down by a tenth).
+struct PackedTable {
+    std::string names;
+    std::vector<double> values;
+
+    // Of the years table: its first column is the year.
+    explicit PackedTable(const TTable& table) {
+        values.reserve(table.Rows() * table.columns.size());
+        for (const TTable::Column& column : table.columns) {
+            if (&column != &table.columns.front()) names += column.name + '\n';
+            values.insert(values.end(), column.numbers.begin(), column.numbers.end());
+        }
+    }
+
+    TYearTable::Table Unpack() const {
+        TYearTable::Table table;
+        for (std::size_t start = 0, end; (end = names.find('\n', start)) != std::string::npos; start = end + 1)
+            table.names.push_back(names.substr(start, end - start));
+        const std::size_t years = values.size() / (table.names.size() + 1);
+        for (std::size_t i = 0; i < years; ++i) table.years.push_back(static_cast<std::int32_t>(values[i]));
+        for (std::size_t c = 1; c <= table.names.size(); ++c)
+            table.columns.emplace_back(values.begin() + c * years, values.begin() + (c + 1) * years);
+        return table;
+    }
+};
+
+// The header's texts of the settings that change the table.
+std::vector<std::string> SettingsOf(std::int32_t startYear, const TYearTable::Options& options) {
+    std::vector<std::string> settings{"start year " + std::to_string(startYear)};
+    if (options.km) settings.emplace_back("--km");
+    if (options.cleanRunLength) settings.push_back("--clean " + std::to_string(*options.cleanRunLength));
+    for (const TYearTable::Edge& edge : options.edges)
+        settings.push_back("--edge " + TNumberText::Shortest(edge.share) + ":" + edge.axis + ":" +
+                           (edge.fromHigh ? "high" : "low"));
+    for (const TYearTable::Smoothing& smoothing : options.smoothings) {
+        using Kind = TYearTable::Smoothing::Kind;
+        settings.push_back("--smooth " + (smoothing.kind == Kind::Exponential
+                                              ? "exp:" + TNumberText::Shortest(smoothing.weight)
+                                              : (smoothing.kind == Kind::Median ? "median:" : "mean:") +
+                                                    std::to_string(smoothing.window)));
+    }
+    if (options.shiftFrom) settings.push_back("--shift-from " + std::to_string(*options.shiftFrom));
+    if (options.mcpPercent) settings.push_back("--mcp-percent " + TNumberText::Shortest(*options.mcpPercent));
+    if (options.turnover) settings.emplace_back("--turnover");
+    if (options.occupiedAbove != 0.0)
+        settings.push_back("--occupied-above " + TNumberText::Shortest(options.occupiedAbove));
+    return settings;
+}
+
+// Today's date as YYYY-MM-DD, local time.
+std::string Today() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+#if defined(_WIN32)
+    const bool known = localtime_s(&local, &now) == 0;
+#else
+    const bool known = localtime_r(&now, &local) != nullptr;
+#endif
+    char text[16] = "";
+    if (known) std::strftime(text, sizeof text, "%Y-%m-%d", &local);
+    return text;
+}
+
 }  // namespace
 
 THtmlReport::Map THtmlReport::MakeMap(TPatches* patches, const std::string& path, bool km) {
@@ -468,4 +539,51 @@ void THtmlReport::WriteFile(const Content& content, const std::string& path) {
     std::ostringstream page;
     Write(content, page);
     TWholeFile::Write(path, page.str(), "the report");
+}
+
+void THtmlReport::CheckFiles(const FilesRequest& request) {
+    TFileRunner::CheckPaths(request.paths);
+    TYearTable::CheckOptions(request.options);
+    TFileRunner::CheckOutput(request.output, "the report", request.paths);
+}
+
+std::vector<THtmlReport::FileFailure> THtmlReport::FromFiles(const FilesRequest& request,
+                                                             const TFileRunner::Hooks& hooks) {
+    CheckFiles(request);
+    Content content;
+    std::vector<FileFailure> failures;
+    std::vector<std::optional<PackedTable>> packed(request.paths.size());
+    std::optional<Map> map;
+    TFileRunner::Hooks reportHooks = hooks;
+    reportHooks.withPatches = [&](std::size_t i, TPatches* patches) {
+        if (i == 0) map = MakeMap(patches, request.paths[0], request.options.km);
+        if (hooks.withPatches) hooks.withPatches(i, patches);
+    };
+    reportHooks.analysed = [&](std::size_t i, const TTable* table) {
+        if (table) packed[i].emplace(*table);
+        if (hooks.analysed) hooks.analysed(i, table);
+    };
+    reportHooks.delivered = [&](std::size_t i, const TFailure* failure) {
+        if (hooks.delivered) hooks.delivered(i, failure);
+        if (failure) {
+            packed[i].reset();
+            failures.push_back({i, *failure});
+            return;
+        }
+        content.files.push_back({request.paths[i], packed[i]->Unpack()});
+        packed[i].reset();
+    };
+    TTables::Request table;
+    table.options = request.options;
+    TFileRunner::Each(request.paths, request.startYear, table, request.jobs, reportHooks);
+    if (content.files.empty() || (request.allOrNothing && !failures.empty())) return failures;
+    content.settings = SettingsOf(request.startYear, request.options);
+    content.version = request.version;
+    content.date = Today();
+    content.km = request.options.km;
+    // The map of the first file only, and only when its table is shown.
+    if (!failures.empty() && failures.front().file == 0) map.reset();
+    content.map = std::move(map);
+    WriteFile(content, request.output);
+    return failures;
 }

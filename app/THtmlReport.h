@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <ostream>
@@ -7,6 +8,8 @@
 #include <vector>
 
 #include "analysis/TYearTable.h"
+#include "app/TFailure.h"
+#include "app/TFileRunner.h"
 #include "model/TPatches.h"
 
 // A report of one or many analysed files as one self-contained HTML page:
@@ -107,4 +110,42 @@ public:
     // Throws std::runtime_error naming the path and the cause when it cannot
     // be written, and as Write.
     static void WriteFile(const Content& content, const std::string& path);
+
+    // The report of many MP files, as the command and the packages make it.
+    struct FilesRequest {
+        std::vector<std::string> paths;  // "-" is standard input (once)
+        std::int32_t startYear = 0;
+        TYearTable::Options options;     // of the years table
+        unsigned jobs = 1;               // threads, shared as TFileRunner::Run shares them
+        std::string output;              // the page's path
+        std::string version;             // the caller's version, shown in the header
+        // Write no page when a file fails; else the page of the files that
+        // could be analysed.
+        bool allOrNothing = false;
+    };
+
+    // A file that could not be analysed: its index in the paths and its
+    // failure (which names it).
+    struct FileFailure {
+        std::size_t file = 0;
+        TFailure failure;
+    };
+
+    // Throws std::invalid_argument, with the message that every front end
+    // shows, for paths that TFileRunner::CheckPaths refuses, options that
+    // TYearTable::CheckOptions refuses and an output that is one of the
+    // inputs (TFileRunner::CheckOutput, "the report").
+    static void CheckFiles(const FilesRequest& request);
+
+    // Checks the request (CheckFiles), analyses the files into their year
+    // tables on request.jobs threads (TFileRunner::Each, calling the
+    // caller's hooks as well) and writes the page of those analysed with
+    // WriteFile: the settings in the command's spelling (such as "--edge
+    // 0.1:y:high"), the request's version, today's date (local time) and
+    // the first file's map when that file could be analysed. Each file's
+    // table is kept packed in one block of values until the page is made.
+    // Writes nothing when no file could be analysed, or with allOrNothing
+    // when any could not. Gives the failures in the order of the paths.
+    // Throws as CheckFiles, as WriteFile, and what a hook throws.
+    static std::vector<FileFailure> FromFiles(const FilesRequest& request, const TFileRunner::Hooks& hooks = {});
 };
