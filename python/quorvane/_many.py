@@ -22,7 +22,7 @@ def analyze_file(path, start_year, options, threads=1):
     return _quorvane.analyze_file(path, start_year, table_options(options), threads)
 
 
-def _message(error):
+def message(error):
     """The text that quorvane-analyze prints for a file's failure."""
     return error.strerror if isinstance(error, OSError) else error.args[0]
 
@@ -69,14 +69,14 @@ def analyze_many(paths, start_year, client=None, errors="raise", jobs=None, **op
         elif errors == "raise":
             raise error
         else:
-            failures.append((path, _message(error)))
+            failures.append((path, message(error)))
     table = concatenate(tables, ["file", FIRST_COLUMNS.get(options.get("table", "years"), "year")])
     if errors == "raise":
         return table
-    return table, _failures(failures)
+    return table, failures_table(failures)
 
 
-def _failures(failures):
+def failures_table(failures):
     """The table of the failures: columns file and message."""
     columns = {
         "file": numpy.array([path for path, _ in failures], dtype=object),

@@ -173,3 +173,24 @@ analyze <- function(paths, start_year, table = "years", km = FALSE, clean = NULL
   messages <- vapply(outcomes[failed], function(failure) failure$message, "")
   list(table = result, failures = data.frame(file = paths[failed], message = unname(messages)))
 }
+
+report <- function(paths, start_year, file, km = FALSE, clean = NULL, edge = character(), smooth = character(),
+                   shift_from = NULL, mcp_percent = NULL, turnover = FALSE, occupied_above = 0, jobs = NULL,
+                   errors = c("raise", "collect")) {
+  errors <- match.arg(errors)
+  if (!is.character(paths) || anyNA(paths)) {
+    type_error("paths must be a character vector of MP files", sys.call())
+  }
+  if (!is.character(file) || length(file) != 1L || is.na(file)) type_error("file must be one string", sys.call())
+  version <- unname(getNamespaceVersion("quorvane"))
+  failures <- call_library("qv_report", path.expand(paths), start_year, path.expand(file), km, clean, edge, smooth,
+                           shift_from, mcp_percent, turnover, occupied_above, jobs, version, errors == "raise")
+  if (!is.null(mcp_percent)) note_percent(mcp_percent, sys.call())
+  if (errors == "raise") {
+    if (length(failures)) raise_failure(failures[[1]]$failure, sys.call())
+    return(invisible(NULL))
+  }
+  indices <- vapply(failures, function(failure) failure$index, 0L)
+  messages <- vapply(failures, function(failure) failure$failure$message, "")
+  data.frame(file = paths[indices], message = messages)
+}
