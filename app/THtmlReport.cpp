@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <ctime>
+#include <iterator>
 #include <limits>
 #include <map>
 #include <memory>
@@ -12,6 +13,8 @@
 
 #include "analysis/TCentroidTools.h"
 #include "analysis/TNumberText.h"
+#include "analysis/TPatchHistory.h"
+#include "analysis/TRates.h"
 #include "app/TTable.h"
 #include "model/TPoint.h"
 #include "app/detail/HtmlPage.h"
@@ -227,7 +230,9 @@ void AppendMap(std::string& out, const THtmlReport::Map& map) {
         if (i > 0) out += ',';
         AppendJsonRounded(out, map.occupiedShare[i], kShareDigits);
     }
-    out += "],\"years\":";
+    out += "],\"first\":";
+    AppendList(out, map.firstOccupied, AppendNumber);
+    out += ",\"years\":";
     std::vector<std::int64_t> years(map.years.begin(), map.years.end());
     AppendList(out, years, AppendInteger);
 
@@ -316,6 +321,73 @@ void AppendTable(std::string& out, const std::vector<THtmlReport::File>& files,
     out += '}';
 }
 
+// The rates of change of every measure of the files' year tables
+// (TRates::OfTable), in the measures of the first file with any: per file
+// each statistic's value for every measure, or across more than kBandFiles
+// files each statistic's 5th percentile, median and 95th percentile.
+void AppendRates(std::string& out, const std::vector<THtmlReport::File>& files, bool band) {
+    std::vector<std::string> measures;
+    std::vector<std::vector<TRates::Rate>> rates;
+    for (const THtmlReport::File& file : files) {
+        rates.push_back(TRates::OfTable(file.table));
+        if (measures.empty())
+            for (const TRates::Rate& rate : rates.back()) measures.push_back(rate.measure);
+    }
+    using Statistic = double (*)(const TRates::Line&);
+    const std::pair<const char*, Statistic> statistics[] = {
+        {"slope", [](const TRates::Line& line) { return line.slope; }},
+        {"se", [](const TRates::Line& line) { return line.slopeSe; }},
+        {"r2", [](const TRates::Line& line) { return line.rSquared; }},
+        {"n", [](const TRates::Line& line) { return static_cast<double>(line.n); }},
+    };
+    // Per statistic, per file, its value for every measure (NaN where the
+    // file lacks the measure).
+    std::vector<std::vector<std::vector<double>>> values;
+    for (const auto& statistic : statistics) {
+        std::vector<std::vector<double>>& table = values.emplace_back();
+        for (const std::vector<TRates::Rate>& fileRates : rates) {
+            std::vector<double>& row = table.emplace_back(measures.size(), kNaN);
+            for (const TRates::Rate& rate : fileRates) {
+                const auto at = std::find(measures.begin(), measures.end(), rate.measure);
+                if (at != measures.end()) row[at - measures.begin()] = statistic.second(rate.line);
+            }
+        }
+    }
+    // {"slope":[...],"se":[...],"r2":[...],"n":[...]} of lists by statistic.
+    const auto appendStatistics = [&](const auto& listOf) {
+        out += '{';
+        for (std::size_t s = 0; s < std::size(statistics); ++s) {
+            if (s > 0) out += ',';
+            out += '"';
+            out += statistics[s].first;
+            out += "\":";
+            AppendList(out, listOf(s), AppendSummary);
+        }
+        out += '}';
+    };
+    out += "{\"measures\":";
+    AppendList(out, measures, AppendText);
+    if (!band) {
+        out += ",\"files\":[";
+        for (std::size_t f = 0; f < files.size(); ++f) {
+            if (f > 0) out += ',';
+            appendStatistics([&](std::size_t s) { return values[s][f]; });
+        }
+        out += "]}";
+        return;
+    }
+    std::vector<Band> bands;
+    for (const std::vector<std::vector<double>>& table : values) bands.push_back(BandOf(table, measures.size()));
+    for (const auto& [key, member] : {std::pair{"low", &Band::low}, std::pair{"median", &Band::median},
+                                      std::pair{"high", &Band::high}}) {
+        out += ",\"";
+        out += key;
+        out += "\":";
+        appendStatistics([&, member = member](std::size_t s) { return bands[s].*member; });
+    }
+    out += '}';
+}
+
 void Check(const THtmlReport::Content& content) {
     for (const THtmlReport::File& file : content.files) {
         const TYearTable::Table& table = file.table;
@@ -329,6 +401,7 @@ void Check(const THtmlReport::Content& content) {
     const THtmlReport::Map& map = *content.map;
     const std::size_t patches = map.names.size();
     bool sound = map.x.size() == patches && map.y.size() == patches && map.occupiedShare.size() == patches &&
+                 (map.firstOccupied.empty() || map.firstOccupied.size() == patches) &&
                  map.populations.size() == map.years.size() && map.hulls.size() == map.years.size();
     for (std::size_t k = 0; sound && k < map.years.size(); ++k) {
         sound = map.populations[k].size() == patches;
@@ -447,6 +520,9 @@ THtmlReport::Map THtmlReport::MakeMap(TPatches* patches, const std::string& path
         ++index;
     });
 
+    for (const TPatchHistory::History& history : TPatchHistory::Make(patches))
+        map.firstOccupied.push_back(history.firstOccupied);
+
     // The home ranges: the hulls of the patches occupied (population above
     // 0) in each year, as GetMCPArea measures them.
     std::vector<TPoint*> occupied;
@@ -528,6 +604,8 @@ void THtmlReport::Write(const Content& content, std::ostream& out) {
         json += "null";
     json += ",\"table\":";
     AppendTable(json, content.files, years);
+    json += ",\"rates\":";
+    AppendRates(json, content.files, band);
     json += '}';
 
     for (const char* const* piece = app_detail::kHtmlPageHead; *piece != nullptr; ++piece) out << *piece;

@@ -19,8 +19,12 @@
 // version and the date), charts over the years with one line per file (with
 // more than 12 files, each file's line thin and grey under the median and
 // the 5-95 % band across files), a map of one file's patches with every
-// file's weighted-centre track and a year slider, and the year table as a
-// CSV download.
+// file's weighted-centre track and a year slider (patches coloured by the
+// share of years occupied, the first occupied year or the population in the
+// chosen year), the rates of change of every measure of the year table
+// (TRates::OfTable: slope per year, its standard error, r squared, n; per
+// file, or with more than 12 files the median and the 5th and 95th
+// percentiles across files) and the year table as a CSV download.
 //
 // Every text from a file or a caller (paths, patch names, settings) reaches
 // the page as data inside a JSON script element, which the page's script
@@ -68,6 +72,10 @@ public:
         // The share of the file's year list (0 to 1) in which each patch
         // holds a population above 0.
         std::vector<double> occupiedShare;
+        // The first year in which each patch holds a population above 0
+        // (TPatchHistory's first occupied year; NaN for none), or empty
+        // for none known.
+        std::vector<double> firstOccupied;
         // The years shown by the year slider, ascending, and for each of
         // them every patch's population (NaN where the patch holds none) and
         // the corners of the home range (the convex hull of the patches

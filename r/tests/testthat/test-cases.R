@@ -177,7 +177,8 @@ check_report <- function(case, paths, label) {
   theirs <- tempfile(fileext = ".html")
   done <- run_command(c("--html", theirs, command_arguments(case, files)))
   expect_identical(done[c("status", "stderr")], list(status = 0L, stderr = character()), label = label)
-  expect_identical(without_header_stamp(mine), without_header_stamp(theirs), label = label)
+  expect_true(identical(without_header_stamp(mine), without_header_stamp(theirs)),
+              label = paste0(label, ": R's page is the command's"))
   for (path in files) expect_true(grepl(paste0('"', path, '"'), without_header_stamp(mine), fixed = TRUE), label = path)
   unlink(c(mine, theirs))
 }
