@@ -8,7 +8,9 @@
 // Exit status: 0 on success (and for --help and --version), 1 for a bad
 // option or value, 2 when any file could not be analysed (the others still
 // are) or the table cannot be written. With --html, also writes a report of
-// all files as one self-contained HTML page.
+// all files as one self-contained HTML page (THtmlReport::FromFiles, as the
+// Python and R packages write it); with --svg, a map of the first file's
+// patches and every file's weighted-centre track.
 
 #include <unistd.h>
 
@@ -77,6 +79,7 @@ Examples:
   quorvane-analyze --jobs 4 --km 2001 runs/*.mp > runs.csv
   quorvane-analyze --edge 0.1:y:high --smooth median:5 --shift-from 2001 2001 results.mp
   quorvane-analyze --svg map.svg 2001 results.mp > table.csv
+  quorvane-analyze --svg runs.svg --km 2001 runs/*.mp > runs.csv
   quorvane-analyze --html report.html 2001 runs/*.mp > runs.csv
   quorvane-analyze --table patches --occupied-above 1 2001 results.mp
   quorvane-analyze --table rates --km --rate-years 2001:2050 2001 runs/*.mp
@@ -249,13 +252,14 @@ int Run(int argc, char* argv[]) {
                    "files sharing the threads; rows keep the order of the files. Example: --jobs 2")
         ->type_name("N");
     app.add_option("--svg", svgPath,
-                   "Draw a map of one input file as SVG: patches (filled: occupied in the last year), the "
-                   "weighted centre's track, the first and last year's minimum convex polygons. Example: --svg "
-                   "map.svg")
+                   "Draw a map as SVG: the first file's patches (filled: occupied in the last year), its first and "
+                   "last year's minimum convex polygons, and the weighted centre's track of every file (one colour "
+                   "each, named in the legend). Example: --svg map.svg")
         ->type_name("FILE");
     app.add_option("--html", htmlPath,
                    "Write a report of all files as one self-contained HTML page: charts over the years, a map with "
-                   "a year slider, the table as a CSV download. Example: --html report.html")
+                   "a year slider (patches coloured by share of years occupied, first occupied year or population), "
+                   "the rates of change, the table as a CSV download. Example: --html report.html")
         ->type_name("FILE");
 
     for (const char* option : kSingleOptions) app.get_option(option)->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
