@@ -1,6 +1,6 @@
 // The script of quorvane-analyze's HTML report: reads the report's data from
 // the JSON element #report-data and draws the header, the charts (uPlot),
-// the map (SVG) and the CSV download. Every text from the data is shown
+// the map (SVG), the rates of change and the CSV download. Every text from the data is shown
 // through textContent or an SVG text node, never as markup.
 (function () {
   'use strict';
