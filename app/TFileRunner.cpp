@@ -54,6 +54,38 @@ void TFileRunner::Run(std::size_t count, unsigned jobs, const std::function<void
         count, jobs, [&](std::size_t i) { work(i, ThreadsOfFile(i, count, jobs)); }, deliver, tick, tickEvery);
 }
 
+void TFileRunner::Each(const std::vector<std::string>& paths, std::int32_t startYear, const TTables::Request& request,
+                       unsigned jobs, const Hooks& hooks) {
+    CheckPaths(paths);
+    TTables::Check(request);
+    // A failure per file, kept from its thread to its delivery.
+    std::vector<TFailure> failures(paths.size());
+    std::vector<char> failed(paths.size(), 0);
+    Run(
+        paths.size(), jobs,
+        [&](std::size_t i, unsigned threads) {
+            try {
+                const std::function<void(TPatches*)> withPatches =
+                    hooks.withPatches ? [&](TPatches* patches) { hooks.withPatches(i, patches); }
+                                      : std::function<void(TPatches*)>();
+                const TTable table = TTables::FileTable(paths[i], startYear, request, threads, withPatches,
+                                                        hooks.bytesRead ? hooks.bytesRead(i) : nullptr);
+                if (hooks.analysed) hooks.analysed(i, &table);
+                return;
+            } catch (...) {
+                // Nothing here allocates: the failure says that memory ran
+                // out when it cannot be described.
+                failed[i] = 1;
+                failures[i] = TFailure::OfCurrent(NameOf(paths[i]));
+            }
+            if (hooks.analysed) hooks.analysed(i, nullptr);
+        },
+        [&](std::size_t i) {
+            if (hooks.delivered) hooks.delivered(i, failed[i] ? &failures[i] : nullptr);
+        },
+        hooks.tick ? hooks.tick : [] {}, hooks.tickEvery);
+}
+
 namespace {
 
 // The outcome of analyse(path, threads) for every path, on jobs threads.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -11,6 +12,7 @@
 #include "app/TFailure.h"
 #include "app/TTable.h"
 #include "app/TTables.h"
+#include "model/TPatches.h"
 
 // Many MP files analysed on a budget of threads, as every front end runs
 // them: with at least as many files as threads, each thread analyses one
@@ -49,6 +51,35 @@ public:
     static void Run(std::size_t count, unsigned jobs, const std::function<void(std::size_t, unsigned)>& work,
                     const std::function<void(std::size_t)>& deliver, const std::function<void()>& tick,
                     std::chrono::milliseconds tickEvery);
+
+    // What a caller of Each does while the files are analysed; each may be
+    // left empty.
+    struct Hooks {
+        // On the thread that analyses file i, with its loaded collection
+        // (not null, which stays the runner's) once its table is made; what
+        // it throws fails the file.
+        std::function<void(std::size_t, TPatches*)> withPatches;
+        // On that thread, once file i is done: with its table (what this
+        // throws fails the file, and it is called once more with null), or
+        // with null for a failed file (when it must not throw).
+        std::function<void(std::size_t, const TTable*)> analysed;
+        // In the calling thread, for every file in ascending order once it
+        // and those before it are done: null, or its failure (which names
+        // the file). What it throws ends the run as deliver does in Run.
+        std::function<void(std::size_t, const TFailure*)> delivered;
+        // In the calling thread at least every tickEvery while it waits, as
+        // in Run.
+        std::function<void()> tick;
+        std::chrono::milliseconds tickEvery{100};
+        // Where the bytes of file i are counted as they are read, or null.
+        std::function<std::atomic<std::uint64_t>*(std::size_t)> bytesRead;
+    };
+    // Loads and analyses every file into the requested table
+    // (TTables::FileTable) on jobs threads as Run shares them, calling the
+    // hooks; keeps no table. Checks the paths and the request first and
+    // throws std::invalid_argument for them.
+    static void Each(const std::vector<std::string>& paths, std::int32_t startYear, const TTables::Request& request,
+                     unsigned jobs, const Hooks& hooks);
 
     // What one file gave: its table, or its failure (which names the file).
     struct Outcome {

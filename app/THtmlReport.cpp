@@ -2,14 +2,20 @@
 
 #include <algorithm>
 #include <cmath>
-#include <sstream>
+#include <ctime>
+#include <iterator>
 #include <limits>
 #include <map>
 #include <memory>
+#include <sstream>
 #include <stdexcept>
 #include <utility>
 
 #include "analysis/TCentroidTools.h"
+#include "analysis/TNumberText.h"
+#include "analysis/TPatchHistory.h"
+#include "analysis/TRates.h"
+#include "app/TTable.h"
 #include "model/TPoint.h"
 #include "app/detail/HtmlPage.h"
 #include "app/detail/JsonText.h"
@@ -224,7 +230,9 @@ void AppendMap(std::string& out, const THtmlReport::Map& map) {
         if (i > 0) out += ',';
         AppendJsonRounded(out, map.occupiedShare[i], kShareDigits);
     }
-    out += "],\"years\":";
+    out += "],\"first\":";
+    AppendList(out, map.firstOccupied, AppendNumber);
+    out += ",\"years\":";
     std::vector<std::int64_t> years(map.years.begin(), map.years.end());
     AppendList(out, years, AppendInteger);
 
@@ -313,6 +321,73 @@ void AppendTable(std::string& out, const std::vector<THtmlReport::File>& files,
     out += '}';
 }
 
+// The rates of change of every measure of the files' year tables
+// (TRates::OfTable), in the measures of the first file with any: per file
+// each statistic's value for every measure, or across more than kBandFiles
+// files each statistic's 5th percentile, median and 95th percentile.
+void AppendRates(std::string& out, const std::vector<THtmlReport::File>& files, bool band) {
+    std::vector<std::string> measures;
+    std::vector<std::vector<TRates::Rate>> rates;
+    for (const THtmlReport::File& file : files) {
+        rates.push_back(TRates::OfTable(file.table));
+        if (measures.empty())
+            for (const TRates::Rate& rate : rates.back()) measures.push_back(rate.measure);
+    }
+    using Statistic = double (*)(const TRates::Line&);
+    const std::pair<const char*, Statistic> statistics[] = {
+        {"slope", [](const TRates::Line& line) { return line.slope; }},
+        {"se", [](const TRates::Line& line) { return line.slopeSe; }},
+        {"r2", [](const TRates::Line& line) { return line.rSquared; }},
+        {"n", [](const TRates::Line& line) { return static_cast<double>(line.n); }},
+    };
+    // Per statistic, per file, its value for every measure (NaN where the
+    // file lacks the measure).
+    std::vector<std::vector<std::vector<double>>> values;
+    for (const auto& statistic : statistics) {
+        std::vector<std::vector<double>>& table = values.emplace_back();
+        for (const std::vector<TRates::Rate>& fileRates : rates) {
+            std::vector<double>& row = table.emplace_back(measures.size(), kNaN);
+            for (const TRates::Rate& rate : fileRates) {
+                const auto at = std::find(measures.begin(), measures.end(), rate.measure);
+                if (at != measures.end()) row[at - measures.begin()] = statistic.second(rate.line);
+            }
+        }
+    }
+    // {"slope":[...],"se":[...],"r2":[...],"n":[...]} of lists by statistic.
+    const auto appendStatistics = [&](const auto& listOf) {
+        out += '{';
+        for (std::size_t s = 0; s < std::size(statistics); ++s) {
+            if (s > 0) out += ',';
+            out += '"';
+            out += statistics[s].first;
+            out += "\":";
+            AppendList(out, listOf(s), AppendSummary);
+        }
+        out += '}';
+    };
+    out += "{\"measures\":";
+    AppendList(out, measures, AppendText);
+    if (!band) {
+        out += ",\"files\":[";
+        for (std::size_t f = 0; f < files.size(); ++f) {
+            if (f > 0) out += ',';
+            appendStatistics([&](std::size_t s) { return values[s][f]; });
+        }
+        out += "]}";
+        return;
+    }
+    std::vector<Band> bands;
+    for (const std::vector<std::vector<double>>& table : values) bands.push_back(BandOf(table, measures.size()));
+    for (const auto& [key, member] : {std::pair{"low", &Band::low}, std::pair{"median", &Band::median},
+                                      std::pair{"high", &Band::high}}) {
+        out += ",\"";
+        out += key;
+        out += "\":";
+        appendStatistics([&, member = member](std::size_t s) { return bands[s].*member; });
+    }
+    out += '}';
+}
+
 void Check(const THtmlReport::Content& content) {
     for (const THtmlReport::File& file : content.files) {
         const TYearTable::Table& table = file.table;
@@ -326,6 +401,7 @@ void Check(const THtmlReport::Content& content) {
     const THtmlReport::Map& map = *content.map;
     const std::size_t patches = map.names.size();
     bool sound = map.x.size() == patches && map.y.size() == patches && map.occupiedShare.size() == patches &&
+                 (map.firstOccupied.empty() || map.firstOccupied.size() == patches) &&
                  map.populations.size() == map.years.size() && map.hulls.size() == map.years.size();
     for (std::size_t k = 0; sound && k < map.years.size(); ++k) {
         sound = map.populations[k].size() == patches;
@@ -334,6 +410,74 @@ void Check(const THtmlReport::Content& content) {
     if (!sound)
         throw std::invalid_argument("the map of " + map.path +
                                     " does not hold one location, share and population per patch and year");
+}
+
+// A years table in two blocks of memory: its names, each ending in '\n',
+// and its years followed by each column's values. A report keeps every
+// file's table to the end: the analysing thread packs it, and the calling
+// thread unpacks it, so that the analysing threads' memory is not broken
+// up by a table's many small blocks left behind among the next files'
+// (which slowed a thousand files down by a tenth).
+struct PackedTable {
+    std::string names;
+    std::vector<double> values;
+
+    // Of the years table: its first column is the year.
+    explicit PackedTable(const TTable& table) {
+        values.reserve(table.Rows() * table.columns.size());
+        for (const TTable::Column& column : table.columns) {
+            if (&column != &table.columns.front()) names += column.name + '\n';
+            values.insert(values.end(), column.numbers.begin(), column.numbers.end());
+        }
+    }
+
+    TYearTable::Table Unpack() const {
+        TYearTable::Table table;
+        for (std::size_t start = 0, end; (end = names.find('\n', start)) != std::string::npos; start = end + 1)
+            table.names.push_back(names.substr(start, end - start));
+        const std::size_t years = values.size() / (table.names.size() + 1);
+        for (std::size_t i = 0; i < years; ++i) table.years.push_back(static_cast<std::int32_t>(values[i]));
+        for (std::size_t c = 1; c <= table.names.size(); ++c)
+            table.columns.emplace_back(values.begin() + c * years, values.begin() + (c + 1) * years);
+        return table;
+    }
+};
+
+// The header's texts of the settings that change the table.
+std::vector<std::string> SettingsOf(std::int32_t startYear, const TYearTable::Options& options) {
+    std::vector<std::string> settings{"start year " + std::to_string(startYear)};
+    if (options.km) settings.emplace_back("--km");
+    if (options.cleanRunLength) settings.push_back("--clean " + std::to_string(*options.cleanRunLength));
+    for (const TYearTable::Edge& edge : options.edges)
+        settings.push_back("--edge " + TNumberText::Shortest(edge.share) + ":" + edge.axis + ":" +
+                           (edge.fromHigh ? "high" : "low"));
+    for (const TYearTable::Smoothing& smoothing : options.smoothings) {
+        using Kind = TYearTable::Smoothing::Kind;
+        settings.push_back("--smooth " + (smoothing.kind == Kind::Exponential
+                                              ? "exp:" + TNumberText::Shortest(smoothing.weight)
+                                              : (smoothing.kind == Kind::Median ? "median:" : "mean:") +
+                                                    std::to_string(smoothing.window)));
+    }
+    if (options.shiftFrom) settings.push_back("--shift-from " + std::to_string(*options.shiftFrom));
+    if (options.mcpPercent) settings.push_back("--mcp-percent " + TNumberText::Shortest(*options.mcpPercent));
+    if (options.turnover) settings.emplace_back("--turnover");
+    if (options.occupiedAbove != 0.0)
+        settings.push_back("--occupied-above " + TNumberText::Shortest(options.occupiedAbove));
+    return settings;
+}
+
+// Today's date as YYYY-MM-DD, local time.
+std::string Today() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+#if defined(_WIN32)
+    const bool known = localtime_s(&local, &now) == 0;
+#else
+    const bool known = localtime_r(&now, &local) != nullptr;
+#endif
+    char text[16] = "";
+    if (known) std::strftime(text, sizeof text, "%Y-%m-%d", &local);
+    return text;
 }
 
 }  // namespace
@@ -375,6 +519,9 @@ THtmlReport::Map THtmlReport::MakeMap(TPatches* patches, const std::string& path
             if (patch->HasYear(map.years[k])) map.populations[k][index] = patch->GetYear(map.years[k]);
         ++index;
     });
+
+    for (const TPatchHistory::History& history : TPatchHistory::Make(patches))
+        map.firstOccupied.push_back(history.firstOccupied);
 
     // The home ranges: the hulls of the patches occupied (population above
     // 0) in each year, as GetMCPArea measures them.
@@ -457,6 +604,8 @@ void THtmlReport::Write(const Content& content, std::ostream& out) {
         json += "null";
     json += ",\"table\":";
     AppendTable(json, content.files, years);
+    json += ",\"rates\":";
+    AppendRates(json, content.files, band);
     json += '}';
 
     for (const char* const* piece = app_detail::kHtmlPageHead; *piece != nullptr; ++piece) out << *piece;
@@ -468,4 +617,51 @@ void THtmlReport::WriteFile(const Content& content, const std::string& path) {
     std::ostringstream page;
     Write(content, page);
     TWholeFile::Write(path, page.str(), "the report");
+}
+
+void THtmlReport::CheckFiles(const FilesRequest& request) {
+    TFileRunner::CheckPaths(request.paths);
+    TYearTable::CheckOptions(request.options);
+    TFileRunner::CheckOutput(request.output, "the report", request.paths);
+}
+
+std::vector<THtmlReport::FileFailure> THtmlReport::FromFiles(const FilesRequest& request,
+                                                             const TFileRunner::Hooks& hooks) {
+    CheckFiles(request);
+    Content content;
+    std::vector<FileFailure> failures;
+    std::vector<std::optional<PackedTable>> packed(request.paths.size());
+    std::optional<Map> map;
+    TFileRunner::Hooks reportHooks = hooks;
+    reportHooks.withPatches = [&](std::size_t i, TPatches* patches) {
+        if (i == 0) map = MakeMap(patches, request.paths[0], request.options.km);
+        if (hooks.withPatches) hooks.withPatches(i, patches);
+    };
+    reportHooks.analysed = [&](std::size_t i, const TTable* table) {
+        if (table) packed[i].emplace(*table);
+        if (hooks.analysed) hooks.analysed(i, table);
+    };
+    reportHooks.delivered = [&](std::size_t i, const TFailure* failure) {
+        if (hooks.delivered) hooks.delivered(i, failure);
+        if (failure) {
+            packed[i].reset();
+            failures.push_back({i, *failure});
+            return;
+        }
+        content.files.push_back({request.paths[i], packed[i]->Unpack()});
+        packed[i].reset();
+    };
+    TTables::Request table;
+    table.options = request.options;
+    TFileRunner::Each(request.paths, request.startYear, table, request.jobs, reportHooks);
+    if (content.files.empty() || (request.allOrNothing && !failures.empty())) return failures;
+    content.settings = SettingsOf(request.startYear, request.options);
+    content.version = request.version;
+    content.date = Today();
+    content.km = request.options.km;
+    // The map of the first file only, and only when its table is shown.
+    if (!failures.empty() && failures.front().file == 0) map.reset();
+    content.map = std::move(map);
+    WriteFile(content, request.output);
+    return failures;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <ostream>
@@ -7,6 +8,8 @@
 #include <vector>
 
 #include "analysis/TYearTable.h"
+#include "app/TFailure.h"
+#include "app/TFileRunner.h"
 #include "model/TPatches.h"
 
 // A report of one or many analysed files as one self-contained HTML page:
@@ -16,8 +19,12 @@
 // version and the date), charts over the years with one line per file (with
 // more than 12 files, each file's line thin and grey under the median and
 // the 5-95 % band across files), a map of one file's patches with every
-// file's weighted-centre track and a year slider, and the year table as a
-// CSV download.
+// file's weighted-centre track and a year slider (patches coloured by the
+// share of years occupied, the first occupied year or the population in the
+// chosen year), the rates of change of every measure of the year table
+// (TRates::OfTable: slope per year, its standard error, r squared, n; per
+// file, or with more than 12 files the median and the 5th and 95th
+// percentiles across files) and the year table as a CSV download.
 //
 // Every text from a file or a caller (paths, patch names, settings) reaches
 // the page as data inside a JSON script element, which the page's script
@@ -65,6 +72,10 @@ public:
         // The share of the file's year list (0 to 1) in which each patch
         // holds a population above 0.
         std::vector<double> occupiedShare;
+        // The first year in which each patch holds a population above 0
+        // (TPatchHistory's first occupied year; NaN for none), or empty
+        // for none known.
+        std::vector<double> firstOccupied;
         // The years shown by the year slider, ascending, and for each of
         // them every patch's population (NaN where the patch holds none) and
         // the corners of the home range (the convex hull of the patches
@@ -107,4 +118,42 @@ public:
     // Throws std::runtime_error naming the path and the cause when it cannot
     // be written, and as Write.
     static void WriteFile(const Content& content, const std::string& path);
+
+    // The report of many MP files, as the command and the packages make it.
+    struct FilesRequest {
+        std::vector<std::string> paths;  // "-" is standard input (once)
+        std::int32_t startYear = 0;
+        TYearTable::Options options;     // of the years table
+        unsigned jobs = 1;               // threads, shared as TFileRunner::Run shares them
+        std::string output;              // the page's path
+        std::string version;             // the caller's version, shown in the header
+        // Write no page when a file fails; else the page of the files that
+        // could be analysed.
+        bool allOrNothing = false;
+    };
+
+    // A file that could not be analysed: its index in the paths and its
+    // failure (which names it).
+    struct FileFailure {
+        std::size_t file = 0;
+        TFailure failure;
+    };
+
+    // Throws std::invalid_argument, with the message that every front end
+    // shows, for paths that TFileRunner::CheckPaths refuses, options that
+    // TYearTable::CheckOptions refuses and an output that is one of the
+    // inputs (TFileRunner::CheckOutput, "the report").
+    static void CheckFiles(const FilesRequest& request);
+
+    // Checks the request (CheckFiles), analyses the files into their year
+    // tables on request.jobs threads (TFileRunner::Each, calling the
+    // caller's hooks as well) and writes the page of those analysed with
+    // WriteFile: the settings in the command's spelling (such as "--edge
+    // 0.1:y:high"), the request's version, today's date (local time) and
+    // the first file's map when that file could be analysed. Each file's
+    // table is kept packed in one block of values until the page is made.
+    // Writes nothing when no file could be analysed, or with allOrNothing
+    // when any could not. Gives the failures in the order of the paths.
+    // Throws as CheckFiles, as WriteFile, and what a hook throws.
+    static std::vector<FileFailure> FromFiles(const FilesRequest& request, const TFileRunner::Hooks& hooks = {});
 };

@@ -522,6 +522,8 @@ TSvgMap::Track TSvgMap::WeightedCentreTrack(TPatches* patches, std::string label
     return track;
 }
 
+void TSvgMap::CheckResolution(double resolution, const Options& options) { Scale(resolution, options.km, "the map"); }
+
 TSvgMap::Result TSvgMap::Draw(TPatches* patches, const Options& options) {
     return Draw(LandscapeOf(patches), {WeightedCentreTrack(patches, "weighted centre")}, options);
 }

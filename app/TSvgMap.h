@@ -79,6 +79,11 @@ public:
     // ascend.
     static Result Draw(const Landscape& landscape, const std::vector<Track>& tracks, const Options& options);
 
+    // Throws as Draw does for a landscape or track of the resolution (km
+    // per map unit) when options.km is set: for a caller that checks a
+    // collection before it draws what it gathers from it later.
+    static void CheckResolution(double resolution, const Options& options);
+
     // The map of one collection (not null): its landscape and its weighted
     // centre's track. Throws as above.
     static Result Draw(TPatches* patches, const Options& options);

@@ -8,7 +8,9 @@
 // Exit status: 0 on success (and for --help and --version), 1 for a bad
 // option or value, 2 when any file could not be analysed (the others still
 // are) or the table cannot be written. With --html, also writes a report of
-// all files as one self-contained HTML page.
+// all files as one self-contained HTML page (THtmlReport::FromFiles, as the
+// Python and R packages write it); with --svg, a map of the first file's
+// patches and every file's weighted-centre track.
 
 #include <unistd.h>
 
@@ -18,7 +20,6 @@
 #include <chrono>
 #include <cstdint>
 #include <cstring>
-#include <ctime>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -33,8 +34,6 @@
 
 #include <CLI/CLI.hpp>
 
-#include "analysis/TNumberText.h"
-#include "analysis/TYearTable.h"
 #include "app/TFailure.h"
 #include "app/TFileGroups.h"
 #include "app/TFileRunner.h"
@@ -42,11 +41,11 @@
 #include "app/TOptionValue.h"
 #include "app/TRunTables.h"
 #include "app/TSvgMap.h"
+#include "app/TTable.h"
+#include "app/TTables.h"
 #include "app/detail/TWholeFile.h"
 #include "cli/TArgumentOrder.h"
 #include "cli/TClosedStreams.h"
-#include "app/TTable.h"
-#include "app/TTables.h"
 #include "cli/TCsvText.h"
 #include "cli/TProgressLine.h"
 #include "model/TPatches.h"
@@ -91,6 +90,7 @@ Examples:
   quorvane-analyze --jobs 4 --km 2001 runs/*.mp > runs.csv
   quorvane-analyze --edge 0.1:y:high --smooth median:5 --shift-from 2001 2001 results.mp
   quorvane-analyze --svg map.svg 2001 results.mp > table.csv
+  quorvane-analyze --svg runs.svg --km 2001 runs/*.mp > runs.csv
   quorvane-analyze --html report.html 2001 runs/*.mp > runs.csv
   quorvane-analyze --table patches --occupied-above 1 2001 results.mp
   quorvane-analyze --table rates --km --rate-years 2001:2050 2001 runs/*.mp
@@ -102,91 +102,11 @@ Exit status: 0 done; 1 a bad option or value (one line on standard error);
 cause; the other files are still analysed) or a table that cannot be
 written.)";
 
-// A years table in two blocks of memory: its names, each ending in '\n',
-// and its years followed by each column's values.
-struct PackedTable {
-    std::string names;
-    std::vector<double> values;
-
-    // Of the years table: its first column is the year.
-    explicit PackedTable(const TTable& table) {
-        values.reserve(table.Rows() * table.columns.size());
-        for (const TTable::Column& column : table.columns) {
-            if (&column != &table.columns.front()) names += column.name + '\n';
-            values.insert(values.end(), column.numbers.begin(), column.numbers.end());
-        }
-    }
-
-    TYearTable::Table Unpack() const {
-        TYearTable::Table table;
-        for (std::size_t start = 0, end; (end = names.find('\n', start)) != std::string::npos; start = end + 1)
-            table.names.push_back(names.substr(start, end - start));
-        const std::size_t years = values.size() / (table.names.size() + 1);
-        for (std::size_t i = 0; i < years; ++i) table.years.push_back(static_cast<std::int32_t>(values[i]));
-        for (std::size_t c = 1; c <= table.names.size(); ++c)
-            table.columns.emplace_back(values.begin() + c * years, values.begin() + (c + 1) * years);
-        return table;
-    }
-};
-
-// What one file gave: its header and rows, or its failure; for the HTML
-// report also its table and, for the first file, its map. The report keeps
-// every file's table to the end: the analysing thread hands it over packed,
-// and the calling thread unpacks it, so that the analysing threads' memory
-// is not broken up by a table's many small blocks left behind among the next
-// files' (which slowed a thousand files down by a tenth).
+// What one file gave: its header and rows.
 struct FileOutcome {
     std::string header;
     std::string rows;
-    TFailure failure;
-    bool failed = false;
-    std::string note;  // a line for standard error that is no failure
-    std::optional<PackedTable> table;
-    std::optional<THtmlReport::Map> map;
 };
-
-
-// Which parts of a file's outcome the HTML report keeps.
-enum class ForReport { Nothing, Table, TableAndMap };
-
-// Analyses one file into its outcome on the threads given; never throws.
-// The bytes read from it are added to bytesRead as they are read.
-void AnalyseFile(const std::string& path, const std::optional<std::string>& group, std::int32_t startYear,
-                 unsigned threads, const TTables::Request& request, char delimiter, const std::string& svgPath, ForReport forReport,
-                 std::atomic<std::uint64_t>& bytesRead, FileOutcome& outcome) {
-    const std::string& name = TFileRunner::NameOf(path);
-    try {
-        const TTable table =
-            TTables::FileTable(path, startYear, request, threads, [&](TPatches* patches) {
-                if (forReport == ForReport::TableAndMap)
-                    outcome.map = THtmlReport::MakeMap(patches, path, request.options.km);
-                if (svgPath.empty()) return;
-                TSvgMap::Options mapOptions;
-                mapOptions.km = request.options.km;
-                mapOptions.title = name;
-                const TSvgMap::Result map = TSvgMap::Draw(patches, mapOptions);  // before the file is opened
-                TWholeFile::Write(svgPath, map.svg, "the map");
-                if (map.patchesLeftOut > 0)
-                    outcome.note = TMessageText::Escaped(name) + ": the map leaves out " +
-                                   std::to_string(map.patchesLeftOut) +
-                                   (map.patchesLeftOut == 1 ? " patch" : " patches") +
-                                   " with a coordinate that is not finite";
-            },
-            &bytesRead);
-        outcome.header = TCsvText::Header(group ? std::vector<std::string_view>{"file", "group"}
-                                                : std::vector<std::string_view>{"file"},
-                                          table, delimiter);
-        outcome.rows = TCsvText::Rows(group ? std::vector<std::string_view>{path, *group}
-                                            : std::vector<std::string_view>{path},
-                                      table, delimiter);
-        if (forReport != ForReport::Nothing) outcome.table.emplace(table);
-    } catch (...) {
-        // Nothing here allocates: the failure says that memory ran out when
-        // it cannot be described.
-        outcome.failed = true;
-        outcome.failure = TFailure::OfCurrent(name);
-    }
-}
 
 // Whether the two paths name one file: the same text, or one existing file.
 bool SameFile(const std::string& a, const std::string& b) {
@@ -220,9 +140,6 @@ void CheckArguments(const CLI::App& app, const std::vector<std::string>& files, 
     if (delimiter != "tab" && (delimiter.size() != 1 || delimiter == "\"" || delimiter == "\n" || delimiter == "\r"))
         throw std::invalid_argument("delimiter " + TMessageText::Quoted(delimiter) +
                                     " is not one character other than a quote or a line break, nor the word tab");
-    if (!svgPath.empty() && files.size() != 1)
-        throw std::invalid_argument("--svg draws the map of one file, but " + std::to_string(files.size()) +
-                                    " files are given");
     if (htmlPath == "-") throw std::invalid_argument("--html needs a file: the table goes to standard output");
     if (!htmlPath.empty() && !svgPath.empty() && SameFile(htmlPath, svgPath))
         throw std::invalid_argument("--html and --svg name the same file " + TMessageText::Quoted(htmlPath));
@@ -257,31 +174,6 @@ std::vector<std::uint64_t> SizesOf(const std::vector<std::string>& paths) {
         sizes.push_back(error ? 0 : static_cast<std::uint64_t>(size));
     }
     return sizes;
-}
-
-// The HTML report's header texts: the settings that change the table.
-std::vector<std::string> ReportSettings(std::int32_t startYear, const TYearTable::Options& options,
-                                        const std::vector<std::string>& edges,
-                                        const std::vector<std::string>& smoothings) {
-    std::vector<std::string> settings{"start year " + std::to_string(startYear)};
-    if (options.km) settings.emplace_back("--km");
-    if (options.cleanRunLength) settings.push_back("--clean " + std::to_string(*options.cleanRunLength));
-    for (const std::string& edge : edges) settings.push_back("--edge " + edge);
-    for (const std::string& smoothing : smoothings) settings.push_back("--smooth " + smoothing);
-    if (options.shiftFrom) settings.push_back("--shift-from " + std::to_string(*options.shiftFrom));
-    if (options.mcpPercent) settings.push_back("--mcp-percent " + TNumberText::Shortest(*options.mcpPercent));
-    if (options.turnover) settings.emplace_back("--turnover");
-    if (options.occupiedAbove != 0.0)
-        settings.push_back("--occupied-above " + TNumberText::Shortest(options.occupiedAbove));
-    return settings;
-}
-
-// Today's date as YYYY-MM-DD, local time.
-std::string Today() {
-    const std::time_t now = std::time(nullptr);
-    char text[16] = "";
-    if (const std::tm* local = std::localtime(&now)) std::strftime(text, sizeof text, "%Y-%m-%d", local);
-    return text;
 }
 
 // Writes the summary or the risk of the files, with a progress line and
@@ -449,13 +341,14 @@ int Run(int argc, char* argv[]) {
                    "files sharing the threads; rows keep the order of the files. Example: --jobs 2")
         ->type_name("N");
     app.add_option("--svg", svgPath,
-                   "Draw a map of one input file as SVG: patches (filled: occupied in the last year), the "
-                   "weighted centre's track, the first and last year's minimum convex polygons. Example: --svg "
-                   "map.svg")
+                   "Draw a map as SVG: the first file's patches (filled: occupied in the last year), its first and "
+                   "last year's minimum convex polygons, and the weighted centre's track of every file (one colour "
+                   "each, named in the legend). Example: --svg map.svg")
         ->type_name("FILE");
     app.add_option("--html", htmlPath,
                    "Write a report of all files as one self-contained HTML page: charts over the years, a map with "
-                   "a year slider, the table as a CSV download. Example: --html report.html")
+                   "a year slider (patches coloured by share of years occupied, first occupied year or population), "
+                   "the rates of change, the table as a CSV download. Example: --html report.html")
         ->type_name("FILE");
 
     for (const char* option : kSingleOptions) app.get_option(option)->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
@@ -488,6 +381,7 @@ int Run(int argc, char* argv[]) {
     std::optional<std::string> groupPattern;
     std::vector<std::optional<std::string>> groups(files.size());
     unsigned jobs = std::max(1u, std::thread::hardware_concurrency());
+    THtmlReport::FilesRequest report;
     try {
         using Whole = TOptionValue::Whole;
         startYear = StartYear(startYearText, files);
@@ -512,7 +406,7 @@ int Run(int argc, char* argv[]) {
         if (app.count("--threshold-on") > 0) runOptions.measure = TOptionValue::ThresholdOn(thresholdOnText);
         TRunTables::CheckOptions(runOptions);
         if (!svgPath.empty() && runOptions.kind != TRunTables::Kind::Years)
-            throw std::invalid_argument("--svg draws the map of one file, so it takes no --table " +
+            throw std::invalid_argument("--svg draws the map of the files themselves, so it takes no --table " +
                                         TMessageText::Quoted(tableText));
         if (!htmlPath.empty() && (request.kind != TTables::Kind::Years || runOptions.kind != TRunTables::Kind::Years))
             throw std::invalid_argument("--html shows the years table, so it takes no --table " +
@@ -525,7 +419,13 @@ int Run(int argc, char* argv[]) {
             groups.assign(named.begin(), named.end());
         }
         if (!svgPath.empty()) TFileRunner::CheckOutput(svgPath, "the map", files);
-        if (!htmlPath.empty()) TFileRunner::CheckOutput(htmlPath, "the report", files);
+        report.paths = files;
+        report.startYear = startYear;
+        report.options = options;
+        report.jobs = jobs;
+        report.output = htmlPath;
+        report.version = QUORVANE_VERSION;
+        if (!htmlPath.empty()) THtmlReport::CheckFiles(report);
     } catch (...) {
         const TFailure failure = TFailure::OfCurrent();
         std::cerr << kProgram << ": " << failure.message << '\n';
@@ -550,52 +450,81 @@ int Run(int argc, char* argv[]) {
         for (const std::atomic<std::uint64_t>& bytes : bytesRead) sum += bytes.load(std::memory_order_relaxed);
         return sum;
     };
+    // The map: the first file's patches and every file's weighted centre.
+    std::optional<TSvgMap::Landscape> mapLandscape;
+    std::vector<std::optional<TSvgMap::Track>> mapTracks(svgPath.empty() ? 0 : files.size());
     bool failed = false;
     bool headerWritten = false;
-    THtmlReport::Content report;
     try {
         TProgressLine progress(std::cerr, isatty(STDERR_FILENO) != 0, files.size(), totalBytes);
-        TFileRunner::Run(
-            files.size(), jobs,
-            [&](std::size_t i, unsigned threads) {
-                const ForReport forReport = htmlPath.empty() ? ForReport::Nothing
-                                            : i == 0         ? ForReport::TableAndMap
-                                                             : ForReport::Table;
-                AnalyseFile(files[i], groups[i], startYear, threads, request, separator, svgPath, forReport,
-                            bytesRead[i], outcomes[i]);
-                if (sizes[i] > 0) bytesRead[i] = sizes[i];  // what the reading left unread, or all of a failed file
-                ++filesDone;
-            },
-            [&](std::size_t i) {
-                FileOutcome outcome = std::move(outcomes[i]);
-                if (!outcome.note.empty()) {
-                    progress.Clear();
-                    std::cerr << kProgram << ": " << outcome.note << '\n';
-                }
-                if (outcome.failed) {
-                    progress.Clear();
-                    std::cerr << kProgram << ": " << outcome.failure.message << '\n';
-                    failed = true;
-                    return;
-                }
+        TSvgMap::Options mapOptions;
+        mapOptions.km = km;
+        mapOptions.title = files.size() == 1 ? TFileRunner::NameOf(files[0])
+                                             : TFileRunner::NameOf(files[0]) + " and " +
+                                                   std::to_string(files.size() - 1) + " more files";
+        TFileRunner::Hooks hooks;
+        if (!svgPath.empty())
+            hooks.withPatches = [&](std::size_t i, TPatches* patches) {
+                // A file that the map cannot show fails before its rows are written.
+                TSvgMap::CheckResolution(patches->GetResolution(), mapOptions);
+                if (i == 0) mapLandscape = TSvgMap::LandscapeOf(patches);
+                mapTracks[i] = TSvgMap::WeightedCentreTrack(
+                    patches, files.size() == 1 ? "weighted centre" : TFileRunner::NameOf(files[i]));
+            };
+        hooks.analysed = [&](std::size_t i, const TTable* table) {
+            if (table) {
+                const std::optional<std::string>& group = groups[i];
+                outcomes[i].header = TCsvText::Header(group ? std::vector<std::string_view>{"file", "group"}
+                                                            : std::vector<std::string_view>{"file"},
+                                                      *table, separator);
+                outcomes[i].rows = TCsvText::Rows(group ? std::vector<std::string_view>{files[i], *group}
+                                                        : std::vector<std::string_view>{files[i]},
+                                                  *table, separator);
+            }
+            if (sizes[i] > 0) bytesRead[i] = sizes[i];  // what the reading left unread, or all of a failed file
+            ++filesDone;
+        };
+        hooks.delivered = [&](std::size_t i, const TFailure* failure) {
+            const FileOutcome outcome = std::move(outcomes[i]);
+            if (failure) {
+                progress.Clear();
+                std::cerr << kProgram << ": " << failure->message << '\n';
+                failed = true;
+            } else {
                 errno = 0;
                 if (!headerWritten) std::cout << outcome.header;
                 headerWritten = true;
                 std::cout << outcome.rows;
                 CheckWritten();
-                if (outcome.table) report.files.push_back({files[i], outcome.table->Unpack()});
-                if (outcome.map) report.map = std::move(outcome.map);
-            },
-            [&] { progress.Update(filesDone, bytesDone()); }, std::chrono::milliseconds(200));
-        errno = 0;
-        std::cout.flush();
-        CheckWritten();
-        if (!report.files.empty()) {
-            report.settings = ReportSettings(startYear, options, edges, smoothings);
-            report.version = QUORVANE_VERSION;
-            report.date = Today();
-            report.km = km;
-            THtmlReport::WriteFile(report, htmlPath);
+            }
+            if (i + 1 < files.size()) return;
+            // The whole table is written before a report or a map is.
+            errno = 0;
+            std::cout.flush();
+            CheckWritten();
+        };
+        hooks.tick = [&] { progress.Update(filesDone, bytesDone()); };
+        hooks.tickEvery = std::chrono::milliseconds(200);
+        hooks.bytesRead = [&bytesRead](std::size_t i) { return &bytesRead[i]; };
+        if (htmlPath.empty())
+            TFileRunner::Each(files, startYear, request, jobs, hooks);
+        else
+            THtmlReport::FromFiles(report, hooks);
+        if (!svgPath.empty()) {
+            std::vector<TSvgMap::Track> tracks;
+            for (std::optional<TSvgMap::Track>& track : mapTracks)
+                if (track) tracks.push_back(std::move(*track));
+            if (!tracks.empty()) {
+                const TSvgMap::Result map =
+                    TSvgMap::Draw(mapLandscape ? *mapLandscape : TSvgMap::Landscape(), tracks, mapOptions);
+                TWholeFile::Write(svgPath, map.svg, "the map");
+                progress.Clear();
+                if (map.patchesLeftOut > 0)
+                    std::cerr << kProgram << ": " << TMessageText::Escaped(TFileRunner::NameOf(files[0]))
+                              << ": the map leaves out " << map.patchesLeftOut
+                              << (map.patchesLeftOut == 1 ? " patch" : " patches")
+                              << " with a coordinate that is not finite\n";
+            }
         }
     } catch (...) {
         std::cerr << kProgram << ": " << TFailure::OfCurrent().message << '\n';

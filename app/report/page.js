@@ -1,6 +1,6 @@
 // The script of quorvane-analyze's HTML report: reads the report's data from
 // the JSON element #report-data and draws the header, the charts (uPlot),
-// the map (SVG) and the CSV download. Every text from the data is shown
+// the map (SVG), the rates of change and the CSV download. Every text from the data is shown
 // through textContent or an SVG text node, never as markup.
 (function () {
   'use strict';
@@ -601,6 +601,7 @@
     var k = yearIndex();
     var lines = [map.names[i], 'x ' + format(map.x[i]) + ', y ' + format(map.y[i]) + ' (' + unit + ')'];
     if (isNumber(map.share[i])) lines.push('occupied in ' + format(map.share[i] * 100) + ' % of the years');
+    if (map.first.length) lines.push(map.first[i] === null ? 'never occupied' : 'first occupied in ' + map.first[i]);
     if (mapYears.length) {
       var code = populations[k][i];
       lines.push(mapYears[k] + ': ' + (code === 0 ? 'not occupied' : 'population \u2248 ' + format(populationOf(code, map.population))));
@@ -613,16 +614,16 @@
   function drawYear() {
     if (!drawn) return;
     var k = yearIndex();
-    var byPopulation = colourSelect.value === 'population';
+    var colourBy = colourSelect.value;
     if (map && mapYears.length) {
       var codes = populations[k];
       var logMin = Math.log(map.population.min), logMax = Math.log(map.population.max);
       drawn.circles.forEach(function (circle) {
         var i = Number(circle.getAttribute('data-i'));
         var occupied = codes[i] !== 0;
-        var colour = byPopulation
+        var colour = colourBy === 'population'
           ? (occupied ? ramp(logMax > logMin ? (codes[i] - 1) / (POPULATION_TOP - 1) : 1) : '#999')
-          : ramp(map.share[i]);
+          : colourBy === 'first' ? firstColour(i) : ramp(map.share[i]);
         circle.setAttribute('fill', occupied ? colour : '#fff');
         circle.setAttribute('stroke', occupied ? 'rgba(0,0,0,0.45)' : colour);
         circle.setAttribute('class', occupied ? 'patch occupied' : 'patch');
@@ -657,7 +658,16 @@
     });
     if (band && drawn.yearPoints.length) drawn.yearPoints[0].setAttribute('d', dots);
     if (!mapYears.length && years.length) document.getElementById('year-label').textContent = String(year);
-    drawMapLegend(byPopulation);
+    drawMapLegend(colourBy);
+  }
+
+  // The first occupied years of the patches, from the earliest to the latest.
+  var firstYears = map ? map.first.filter(isNumber) : [];
+  var firstRange = firstYears.length ? [Math.min.apply(null, firstYears), Math.max.apply(null, firstYears)] : null;
+  function firstColour(i) {
+    var year = map.first[i];
+    if (!isNumber(year)) return '#999';
+    return ramp(firstRange[1] > firstRange[0] ? (year - firstRange[0]) / (firstRange[1] - firstRange[0]) : 0);
   }
 
   function legendSymbol(draw) {
@@ -673,14 +683,16 @@
     list.appendChild(item);
   }
 
-  function drawMapLegend(byPopulation) {
+  function drawMapLegend(colourBy) {
     var list = document.getElementById('map-legend');
     list.textContent = '';
     if (map && mapYears.length) {
       var k = yearIndex();
-      var ends = byPopulation
+      var ends = colourBy === 'population'
         ? ['population ' + format(map.population.min), format(map.population.max) + ' (log scale)']
-        : ['occupied in 0 %', '100 % of the years'];
+        : colourBy === 'first'
+          ? (firstRange ? ['first occupied in ' + firstRange[0], String(firstRange[1])] : ['never occupied', ''])
+          : ['occupied in 0 %', '100 % of the years'];
       var scaleItem = document.createElement('li');
       scaleItem.appendChild(document.createTextNode(ends[0]));
       var bar = svgElement('svg', { width: 120, height: 12, viewBox: '0 0 120 12' });
@@ -757,6 +769,45 @@
     drawYear();
     return true;
   };
+
+  // ---- The rates of change
+
+  (function setUpRates() {
+    var rates = data.rates;
+    var head = document.querySelector('#rates thead tr');
+    var body = document.querySelector('#rates tbody');
+    var note = document.getElementById('rates-note');
+    var numbers = band
+      ? ['slope per year, median', 'slope 5\u201395 %', 'SE, median', 'r\u00b2, median', 'n, median']
+      : ['slope per year', 'SE', 'r\u00b2', 'n'];
+    (band || files.length === 1 ? ['measure'] : ['file', 'measure']).concat(numbers).forEach(function (name, c, all) {
+      head.appendChild(element('th', name, c >= all.length - numbers.length ? 'number' : undefined));
+    });
+    function row(cells, textCells) {
+      var tr = document.createElement('tr');
+      cells.forEach(function (cell, c) {
+        tr.appendChild(element('td', cell, c < textCells ? (c === 0 && textCells === 2 ? 'path' : undefined) : 'number'));
+      });
+      body.appendChild(tr);
+    }
+    if (band) {
+      rates.measures.forEach(function (measure, m) {
+        row([measure, format(rates.median.slope[m]), format(rates.low.slope[m]) + ' to ' + format(rates.high.slope[m]),
+          format(rates.median.se[m]), format(rates.median.r2[m]), format(rates.median.n[m])], 1);
+      });
+    } else {
+      rates.measures.forEach(function (measure, m) {
+        rates.files.forEach(function (file, f) {
+          var cells = [measure, format(file.slope[m]), format(file.se[m]), format(file.r2[m]), format(file.n[m])];
+          row(files.length === 1 ? cells : [files[f].path].concat(cells), files.length === 1 ? 1 : 2);
+        });
+      });
+    }
+    note.textContent = 'The least-squares line of each measure of the year table against the year, as ' +
+      'quorvane-analyze --table rates fits it over every year with a value: its slope per year (in the ' +
+      'measure\'s unit), the slope\'s standard error, r\u00b2 and the years used (n)' +
+      (band ? '; for the ' + format(files.length) + ' files, the median across files and the 5th to 95th percentile of the slope.' : '.');
+  })();
 
   // ---- The year table as CSV
 

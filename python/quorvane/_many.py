@@ -23,7 +23,7 @@ def analyze_file(path, start_year, options, threads=1):
     return _quorvane.analyze_file(path, start_year, table_options(options), threads)
 
 
-def _message(error):
+def message(error):
     """The text that quorvane-analyze prints for a file's failure."""
     return error.strerror if isinstance(error, OSError) else error.args[0]
 
@@ -101,10 +101,10 @@ def _finish(table, failures, errors):
         if failures:
             raise failures[0][1]
         return table
-    return table, _failures([(path, _message(error)) for path, error in failures])
+    return table, failures_table([(path, message(error)) for path, error in failures])
 
 
-def _failures(failures):
+def failures_table(failures):
     """The table of the failures: columns file and message."""
     columns = {
         "file": numpy.array([path for path, _ in failures], dtype=object),

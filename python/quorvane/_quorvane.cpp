@@ -28,6 +28,7 @@
 #include "app/TFailure.h"
 #include "app/TFileGroups.h"
 #include "app/TFileRunner.h"
+#include "app/THtmlReport.h"
 #include "app/TOptionValue.h"
 #include "app/TPatchArrays.h"
 #include "app/TTable.h"
@@ -568,6 +569,32 @@ PYBIND11_MODULE(_quorvane, m) {
         "paths"_a, "start_year"_a, "options"_a, "pattern"_a, "run_options"_a, "jobs"_a,
         "([(group, table), ...], [(file index, exception), ...]): the summary or the risk of the files (paths from "
         "paths()), analysed on that many threads as the command shares them, without the GIL.");
+
+    m.def(
+        "report",
+        [](const std::vector<std::string>& paths, std::int32_t startYear, const TTables::Request& request,
+           unsigned jobs, py::handle output, bool allOrNothing) {
+            THtmlReport::FilesRequest files;
+            files.paths = paths;
+            files.startYear = startYear;
+            files.options = request.options;
+            files.jobs = jobs;
+            files.output = PathOf(output);
+            files.version = QUORVANE_VERSION;
+            files.allOrNothing = allOrNothing;
+            std::vector<THtmlReport::FileFailure> failures;
+            {
+                py::gil_scoped_release release;
+                failures = THtmlReport::FromFiles(files);
+            }
+            py::list results;
+            for (const THtmlReport::FileFailure& failure : failures)
+                results.append(py::make_tuple(failure.file, ExceptionOf(failure.failure)));
+            return results;
+        },
+        "paths"_a, "start_year"_a, "options"_a, "jobs"_a, "output"_a, "all_or_nothing"_a,
+        "Writes the HTML report of the files (paths from paths()) to output, analysed on that many threads "
+        "without the GIL; [(index, exception)] for the files that could not be analysed.");
 
     m.def(
         "smoothed",

@@ -167,18 +167,52 @@ def analysis(case, paths):
     return quorvane.shift_from(track_of(case, landscape), args["year"])
 
 
+def report_output(case, paths, directory):
+    """The page's path: one of the files, or a new one in the directory."""
+    given = case.get("output")
+    return paths[given["file"]] if given else str(directory / "report.html")
+
+
+def without_header_stamp(page):
+    """The page without the version and the date of its header."""
+    return re.sub(r'^\{"version":"[^"]*","date":"[^"]*"', "", page.split('id="report-data">', 1)[1])
+
+
+def check_report(case, paths, directory):
+    """Python's page is the command's, and shows every file's path."""
+    files = file_paths(case, paths)
+    mine = report_output(case, paths, directory)
+    options = {name: value(given) for name, given in case.get("options", {}).items()}
+    assert quorvane.report(files, value(case["start_year"]), mine, **options) is None
+    theirs = str(directory / "command.html")
+    status, _, err = run_command(["--html", theirs] + command_arguments(case, files))
+    assert (status, err) == (0, "")
+    with open(mine, encoding="utf-8") as page, open(theirs, encoding="utf-8") as other:
+        page, other = page.read(), other.read()
+    assert without_header_stamp(page) == without_header_stamp(other)
+    for path in files:
+        assert json.dumps(path, ensure_ascii=False) in page
+
+
 def table(case, paths, errors):
     options = {name: value(given) for name, given in case.get("options", {}).items()}
     return quorvane.analyze_many(file_paths(case, paths), value(case["start_year"]), errors=errors, **options)
 
 
 @pytest.mark.parametrize("case", CASES, ids=[case["name"] for case in CASES])
-def test_case(case, paths):
+def test_case(case, paths, tmp_path):
     expect = case["expect"]
     fronts = case.get("fronts", ["command", "python", "r"])
     files = [name if isinstance(name, str) else None for name in case["files"]]
+    output = report_output(case, paths, tmp_path)
     run = table if case["call"] == "table" else lambda c, p, errors: analysis(c, p)
-    if expect == "values":
+    if case["call"] == "report":
+        options = {name: value(given) for name, given in case.get("options", {}).items()}
+        run = lambda c, p, errors: quorvane.report(file_paths(c, p), value(c["start_year"]), output, errors=errors,
+                                                   **options)
+    if expect == "page":
+        check_report(case, paths, tmp_path)
+    elif expect == "values":
         with warnings.catch_warnings(record=True) as caught:
             warnings.simplefilter("always")
             result = run(case, paths, "raise")
@@ -211,13 +245,14 @@ def test_case(case, paths):
                     same(float(actual), wanted, f"{mine} row {row}")
         check_pinned(case, result)
     elif "refused" in expect:
-        refused = expect["refused"].replace("{path}", paths[files[0]] if files[0] else "")
+        refused = expect["refused"].replace("{path}", paths[files[0]] if files[0] else "").replace("{output}", output)
         with pytest.raises(ValueError) as raised:
             run(case, paths, "raise")
         assert type(raised.value) is ValueError
         assert str(raised.value) == refused
         if "command" in fronts:
-            assert run_command(command_arguments(case, [paths[name] for name in files])) == \
+            written = ["--html", output] if case["call"] == "report" else []
+            assert run_command(written + command_arguments(case, [paths[name] for name in files])) == \
                 (1, "", f"quorvane-analyze: {refused}\n")
     elif "failures" in expect:
         failures = [(paths[name], message.replace("{path}", paths[name]), kind)

@@ -89,3 +89,20 @@ def test_dask_cluster_gives_the_serial_result(files):
 def damage_line(path):
     with open(path, encoding="ascii") as source:
         return source.read().split("\n").index("NA") + 1
+
+
+def test_report_with_a_failing_file(files, tmp_path):
+    """A failing file: raised with no page written, or left out of the page
+    with its failure collected; a page kept as it was when nothing is
+    written over it."""
+    page = tmp_path / "report.html"
+    page.write_text("kept")
+    with pytest.raises(quorvane.MPFileError) as raised:
+        quorvane.report(files, 2001, page, jobs=3, **OPTIONS)
+    assert str(raised.value) == damaged_message(files[4])
+    assert page.read_text() == "kept"
+    failures = quorvane.report(files, 2001, page, errors="collect", jobs=3, **OPTIONS)
+    assert failures.to_dict("list") == {"file": [files[4]], "message": [damaged_message(files[4])]}
+    html = page.read_text(encoding="utf-8")
+    assert all((f'"path":"{path}"' in html) == (path != files[4]) for path in files)
+    assert quorvane.report(files[:2], 2001, page, errors="collect").empty

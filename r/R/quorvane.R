@@ -230,3 +230,24 @@ risk <- function(table, threshold, below_years = 1L, threshold_on = "total", gro
                  quantiles = c(0.05, 0.5, 0.95)) {
   run_table(table, group, "risk", quantiles, threshold, below_years, threshold_on, sys.call())
 }
+
+report <- function(paths, start_year, file, km = FALSE, clean = NULL, edge = character(), smooth = character(),
+                   shift_from = NULL, mcp_percent = NULL, turnover = FALSE, occupied_above = 0, jobs = NULL,
+                   errors = c("raise", "collect")) {
+  errors <- match.arg(errors)
+  if (!is.character(paths) || anyNA(paths)) {
+    type_error("paths must be a character vector of MP files", sys.call())
+  }
+  if (!is.character(file) || length(file) != 1L || is.na(file)) type_error("file must be one string", sys.call())
+  version <- unname(getNamespaceVersion("quorvane"))
+  failures <- call_library("qv_report", path.expand(paths), start_year, path.expand(file), km, clean, edge, smooth,
+                           shift_from, mcp_percent, turnover, occupied_above, jobs, version, errors == "raise")
+  if (!is.null(mcp_percent)) note_percent(mcp_percent, sys.call())
+  if (errors == "raise") {
+    if (length(failures)) raise_failure(failures[[1]]$failure, sys.call())
+    return(invisible(NULL))
+  }
+  indices <- vapply(failures, function(failure) failure$index, 0L)
+  messages <- vapply(failures, function(failure) failure$failure$message, "")
+  data.frame(file = paths[indices], message = messages)
+}

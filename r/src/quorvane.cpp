@@ -35,6 +35,7 @@
 #include "app/TFailure.h"
 #include "app/TFileGroups.h"
 #include "app/TFileRunner.h"
+#include "app/THtmlReport.h"
 #include "app/TOptionValue.h"
 #include "app/TPatchArrays.h"
 #include "app/TTable.h"
@@ -379,13 +380,11 @@ SEXP TableOf(const TTable& table) {
 
 SEXP TableOf(TYearTable::Table table) { return TableOf(TTable::OfYears(std::move(table))); }
 
-// quorvane-analyze's table and options from R's values in the command's
-// spelling; NULL leaves an option out.
-TTables::Request RequestOf(SEXP table, SEXP km, SEXP clean, SEXP edges, SEXP smoothings, SEXP shiftFrom,
-                           SEXP mcpPercent, SEXP turnover, SEXP occupiedAbove, SEXP rateYears) {
-    TTables::Request request;
-    TYearTable::Options& options = request.options;
-    request.kind = TOptionValue::Table(TextOf(table, "table"));
+// The options of quorvane-analyze's years table from R's values in the
+// command's spelling; NULL leaves an option out.
+TYearTable::Options OptionsOf(SEXP km, SEXP clean, SEXP edges, SEXP smoothings, SEXP shiftFrom, SEXP mcpPercent,
+                              SEXP turnover, SEXP occupiedAbove) {
+    TYearTable::Options options;
     options.km = FlagOf(km, "km");
     if (!Rf_isNull(clean)) options.cleanRunLength = WholeOf(clean, Whole::RunLength, "clean");
     for (const std::string& text : TextsOf(edges, "edge")) options.edges.push_back(TOptionValue::Edge(text));
@@ -398,6 +397,16 @@ TTables::Request RequestOf(SEXP table, SEXP km, SEXP clean, SEXP edges, SEXP smo
     }
     options.turnover = FlagOf(turnover, "turnover");
     options.occupiedAbove = OccupiedAboveOf(occupiedAbove);
+    return options;
+}
+
+// quorvane-analyze's table and options from R's values in the command's
+// spelling; NULL leaves an option out.
+TTables::Request RequestOf(SEXP table, SEXP km, SEXP clean, SEXP edges, SEXP smoothings, SEXP shiftFrom,
+                           SEXP mcpPercent, SEXP turnover, SEXP occupiedAbove, SEXP rateYears) {
+    TTables::Request request;
+    request.kind = TOptionValue::Table(TextOf(table, "table"));
+    request.options = OptionsOf(km, clean, edges, smoothings, shiftFrom, mcpPercent, turnover, occupiedAbove);
     if (!Rf_isNull(rateYears)) request.rateYears = TOptionValue::RateYears(TextOf(rateYears, "rate_years"));
     TTables::Check(request);
     return request;
@@ -671,6 +680,47 @@ SEXP qv_run_rows(SEXP files, SEXP groups, SEXP years, SEXP names, SEXP columns, 
     });
 }
 
+// Writes quorvane-analyze's HTML report of the files to the file; gives for
+// each file that could not be analysed a list of its index (from 1) and its
+// failure.
+SEXP qv_report(SEXP paths, SEXP startYear, SEXP file, SEXP km, SEXP clean, SEXP edges, SEXP smoothings,
+               SEXP shiftFrom, SEXP mcpPercent, SEXP turnover, SEXP occupiedAbove, SEXP jobs, SEXP version,
+               SEXP allOrNothing) {
+    return Guard([&] {
+        THtmlReport::FilesRequest request;
+        request.paths = TextsOf(paths, "paths");
+        request.startYear = WholeOf(startYear, Whole::StartYear, "start_year");
+        request.options = OptionsOf(km, clean, edges, smoothings, shiftFrom, mcpPercent, turnover, occupiedAbove);
+        request.jobs = JobsOf(jobs);
+        request.output = TOptionValue::Path(TextOf(file, "file"));
+        request.version = TextOf(version, "version");
+        request.allOrNothing = FlagOf(allOrNothing, "all_or_nothing");
+        TFileRunner::Hooks hooks;
+        hooks.tick = CheckInterrupted;
+        const std::vector<THtmlReport::FileFailure> failures = THtmlReport::FromFiles(request, hooks);
+        const auto makeList = [&] { return Rf_allocVector(VECSXP, static_cast<R_xlen_t>(failures.size())); };
+        SEXP list = PROTECT(Protected(makeList));
+        try {
+            for (std::size_t i = 0; i < failures.size(); ++i) {
+                const std::vector<const char*> condition = ConditionOf(failures[i].failure.kind);
+                const auto build = [&] {
+                    SEXP failure = PROTECT(MakeFailure(condition, failures[i].failure));
+                    SEXP index = PROTECT(Rf_ScalarInteger(static_cast<int>(failures[i].file) + 1));
+                    SEXP entry = NamedList({"index", "failure"}, {index, failure});
+                    UNPROTECT(2);
+                    return entry;
+                };
+                SET_VECTOR_ELT(list, static_cast<R_xlen_t>(i), Protected(build));
+            }
+        } catch (...) {
+            UNPROTECT(1);
+            throw;
+        }
+        UNPROTECT(1);
+        return list;
+    });
+}
+
 }  // extern "C"
 
 namespace {
@@ -697,6 +747,7 @@ extern "C" void R_init_quorvane(DllInfo* info) {
         {"qv_turnover", Entry(&qv_turnover), 2},
         {"qv_table", Entry(&qv_table), 11},
         {"qv_analyze", Entry(&qv_analyze), 13},
+        {"qv_report", Entry(&qv_report), 14},
         {"qv_percent_note", Entry(&qv_percent_note), 1},
         {"qv_run_rows", Entry(&qv_run_rows), 11},
         {"qv_run_files", Entry(&qv_run_files), 19},

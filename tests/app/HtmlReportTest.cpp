@@ -198,6 +198,7 @@ TEST(HtmlReport, MapOfACollection) {
         EXPECT_EQ(map.y, (std::vector<double>{0, 0, 4 * scale, 4 * scale, 10 * scale}));
         // Occupied means a population above 0: B's -5 in 2003 is not.
         EXPECT_EQ(map.occupiedShare, (std::vector<double>{0.6, 0.6, 0.6, 0.4, 0.4}));
+        EXPECT_EQ(map.firstOccupied, (std::vector<double>{2000, 2000, 2000, 2000, 2001}));
         EXPECT_EQ(map.years, (std::vector<std::int32_t>{2000, 2001, 2002, 2003, 2004}));
         ASSERT_EQ(map.populations.size(), 5u);
         EXPECT_EQ(map.populations[3], (std::vector<double>{5, -5, 0, 0, 0}));

@@ -299,8 +299,17 @@ TEST(SvgMap, KmNeedsAResolutionAboveZero) {
             EXPECT_EQ(message.find('\n'), std::string::npos);
         }
         EXPECT_THROW(TSvgMap::Make(patches.get(), true), std::invalid_argument);
+        // Checked apart, before the map is drawn, with Draw's message.
+        try {
+            TSvgMap::CheckResolution(resolution, Titled("a.mp", true));
+            ADD_FAILURE() << "accepted";
+        } catch (const std::invalid_argument& e) {
+            EXPECT_EQ(std::string(e.what()).rfind("cannot draw the map in km: the map resolution is ", 0), 0u);
+        }
+        EXPECT_NO_THROW(TSvgMap::CheckResolution(resolution, Titled("a.mp", false)));
         EXPECT_NO_THROW(TSvgMap::Draw(patches.get(), Titled("a.mp", false)));
     }
+    EXPECT_NO_THROW(TSvgMap::CheckResolution(0.5, Titled("a.mp", true)));
     // A track of another file is checked too.
     const auto patches = Collection({{"a", 1, 2, {1}}}, 0.5);
     TSvgMap::Track track = TSvgMap::WeightedCentreTrack(patches.get(), "b.mp");

@@ -119,6 +119,16 @@ before(async () => {
   pages.hostile = { html: path.join(out, 'hostile.html'), path: hostileFile,
     csv: parseCsv(run(['--html', path.join(out, 'hostile.html'), '--edge', '0.5:y:high', '2001', hostileFile])) };
 
+  // Three patches over five years whose rates are known: the total grows
+  // by 10 a year, the occupied patches by 0.3 a year; B is first occupied
+  // in 2003, C never.
+  const ratesFile = path.join(out, 'rates.mp');
+  fs.writeFileSync(ratesFile, ['Known rates', 'Map resolution 1 km per cell', 'A,0,0,a.KCH', 'B,10,0,b.KCH', 'C,5,5,c.KCH',
+    'Migration', 'Pop. ALL', '10', '20', '30', '40', '50', 'Pop. 1', '10', '20', '20', '30', '40', 'Pop. 2', '0', '0', '10', '10', '10',
+    'Pop. 3', '0', '0', '0', '0', '0', 'end', ''].join('\n'));
+  pages.rates = { html: path.join(out, 'rates.html'), csv: parseCsv(run(['--html', path.join(out, 'rates.html'), '2001', ratesFile])) };
+  pages.runs.rates = parseCsv(run(['--km', '--table', 'rates', '2001', ...runs]));
+
   profile = fs.mkdtempSync(path.join(os.tmpdir(), 'quorvane-chromium-'));
   context = await chromium.launchPersistentContext(profile, {
     executablePath: chromiumPath,
@@ -334,6 +344,21 @@ test('20 files: median and band across files, grey lines, legend, map', async ()
   const km2 = area(first.yearHull) / (first.scale * first.scale);
   assert.ok(Math.abs(km2 - Number(firstRows[0].mcp_area_km2)) < 0.01 * Number(firstRows[0].mcp_area_km2));
 
+  // The rates: per measure the median and the 5-95 % of the files' slopes
+  // of the command's rates table (6 significant digits).
+  const rates = await page.evaluate(() => window.quorvaneReport.data.rates);
+  assert.ok(rates.measures.length > 5);
+  rates.measures.forEach((measure, m) => {
+    const slopes = pages.runs.rates.filter((row) => row.measure === measure).map((row) => number(row.slope))
+      .filter((v) => v !== null).sort((a, b) => a - b);
+    assert.equal(slopes.length, 20, measure);
+    [['low', 0.05], ['median', 0.5], ['high', 0.95]].forEach(([name, p]) => {
+      const expected = quantile(slopes, p);
+      assert.ok(Math.abs(rates[name].slope[m] - expected) <= 1e-5 * Math.abs(expected) + 1e-12, `${measure} ${name}`);
+    });
+  });
+  assert.equal(await page.locator('#rates tbody tr').count(), rates.measures.length);
+
   await page.selectOption('#colour', 'population');
   const patch = await hover(page, '#map circle.patch.occupied');
   assert.ok(patch.some((line) => /^2001: population \u2248 /.test(line)), patch.join(' | '));
@@ -341,6 +366,33 @@ test('20 files: median and band across files, grey lines, legend, map', async ()
   const drawn = await page.evaluate(() => window.quorvaneReport.drawMilliseconds);
   console.log(`20 files: drawn in ${drawn.toFixed(0)} ms, opened and drawn in ${seen.loadMilliseconds} ms`);
   assert.ok(drawn < 2000);
+  assertQuiet(seen);
+  await page.close();
+});
+
+test('a file of known rates: the rates table, the first occupied years on the map', async () => {
+  const { page, seen } = await open(pages.rates.html);
+  const rates = await page.evaluate(() => Object.fromEntries(Array.from(document.querySelectorAll('#rates tbody tr'))
+    .map((tr) => Array.from(tr.children, (td) => td.textContent)).map((cells) => [cells[0], cells.slice(1)])));
+  assert.deepEqual(await page.evaluate(() => Array.from(document.querySelectorAll('#rates th'), (th) => th.textContent)),
+    ['measure', 'slope per year', 'SE', 'r\u00b2', 'n']);
+  assert.deepEqual(rates.total_population, ['10', '0', '1', '5']);
+  assert.deepEqual(rates.occupied, ['0.3', '0.1', '0.75', '5']);
+  assert.ok(!('patches' in rates) && !('occupied_share' in rates), Object.keys(rates).join(' '));
+
+  const lines = [];
+  for (let i = 0; i < 3; i++) lines.push(await hover(page, page.locator('#map circle.patch').nth(i)));
+  assert.deepEqual(lines.map((patch) => [patch[0], patch.find((line) => /^first occupied in |^never occupied$/.test(line))]),
+    [['A', 'first occupied in 2001'], ['B', 'first occupied in 2003'], ['C', 'never occupied']]);
+
+  // Coloured by the first occupied year: the earliest and the latest at
+  // the ends of the scale, the never occupied grey.
+  await page.selectOption('#colour', 'first');
+  const colours = await page.evaluate(() => Array.from(document.querySelectorAll('#map circle.patch'),
+    (circle) => [circle.getAttribute('fill'), circle.getAttribute('stroke')]));
+  assert.deepEqual(colours.map((pair) => pair[0]).slice(0, 2), ['rgb(68,1,84)', 'rgb(253,231,37)']);
+  assert.deepEqual(colours[2], ['#fff', '#999']);
+  assert.match(await page.textContent('#map-legend'), /first occupied in 2001.*2003/);
   assertQuiet(seen);
   await page.close();
 });

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <set>
 #include <sstream>
 #include <string>
 #include <system_error>
@@ -505,7 +506,6 @@ TEST(Analyze, BadOptionsGiveOneLineAndStatus1) {
         {"--mcp-percent", "101", "2000", grid},
         {"--mcp-percent", "nan", "2000", grid},
         {"--jobs", "0", "2000", grid},
-        {"--svg", TempPath(".svg"), "2000", grid, grid},
         {"2000", "-", "-"},
     };
     for (const std::vector<std::string>& args : cases) {
@@ -567,6 +567,56 @@ TEST(Analyze, SvgMapOfTheFileLeavesOutPatchesItCannotPlace) {
     }
     std::remove(svgPath.c_str());
     std::remove(input.c_str());
+}
+
+// With several files: the first file's patches and a track of every file
+// that could be analysed, each in its own colour and named in the legend; a
+// file that fails (damaged, or a resolution that km cannot take) is left out.
+TEST(Analyze, SvgMapOfSeveralFiles) {
+    std::string moved = ReadFile(Grid());
+    moved.replace(moved.find("E,2,10"), 6, "E,30,40");
+    std::string noScale = ReadFile(Grid());
+    noScale.replace(noScale.find("Cell size 2 km"), 14, "Cell size 0 km");
+    const std::string second = WriteTemp(".moved.mp", moved);
+    const std::string unscaled = WriteTemp(".unscaled.mp", noScale);
+    const std::string damaged = Fixture("unknown_patch.mp");
+    const std::string svgPath = TempPath(".svg");
+    for (const bool km : {false, true}) {
+        SCOPED_TRACE(km);
+        std::vector<std::string> args = {"--svg", svgPath, "2000", Grid(), damaged, second, unscaled};
+        if (km) args.insert(args.begin(), "--km");
+        const Outcome outcome = Analyze(args);
+        EXPECT_EQ(outcome.status, 2);
+        EXPECT_NE(outcome.err.find(damaged), std::string::npos) << outcome.err;
+        EXPECT_EQ(outcome.err.find(unscaled) != std::string::npos, km) << outcome.err;
+        EXPECT_EQ(CsvReader(outcome.out, ',').rows.size(), km ? 10u : 15u);
+
+        const std::vector<XmlElement> svg = ParseXml(ReadFile(svgPath));
+        ASSERT_FALSE(svg.empty());
+        std::vector<std::string> titles, strokes, legend;
+        for (std::size_t i = 0; i < svg.size(); ++i) {
+            if (svg[i].name == "title") titles.push_back(svg[i].text);
+            if (svg[i].name == "path" && InClass(svg, i, "track")) strokes.push_back(svg[i].Get("stroke"));
+            if (svg[i].name == "text" && InClass(svg, i, "legend")) legend.push_back(svg[i].text);
+        }
+        const auto named = [&legend](const std::string& end) {
+            return std::any_of(legend.begin(), legend.end(), [&](const std::string& text) {
+                return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+            });
+        };
+        // The title (shortened to its end, when long), then the first
+        // file's five patches, not the moved ones.
+        ASSERT_FALSE(titles.empty());
+        EXPECT_EQ(titles.front().substr(titles.front().size() - 24), "grid.mp and 3 more files");
+        EXPECT_EQ(std::vector<std::string>(titles.begin() + 1, titles.end()),
+                  (std::vector<std::string>{"A", "B", "C", "D", "E"}));
+        ASSERT_EQ(strokes.size(), km ? 2u : 3u);
+        EXPECT_EQ(std::set<std::string>(strokes.begin(), strokes.end()).size(), strokes.size());
+        EXPECT_TRUE(named("grid.mp") && named(".moved.mp")) << ::testing::PrintToString(legend);
+        EXPECT_EQ(named(".unscaled.mp"), !km);
+        EXPECT_FALSE(named("unknown_patch.mp"));
+    }
+    for (const std::string& path : {svgPath, second, unscaled}) std::remove(path.c_str());
 }
 
 // The map is never written over an input, by whatever path it is named.

@@ -157,6 +157,37 @@ run_table <- function(case, paths, errors) {
   do.call(analyze, c(list(case_files(case, paths), case_value(case$start_year)), options, list(errors = errors)))
 }
 
+# The page's path: one of the files, or a new one in a temporary folder.
+report_output <- function(case, paths) {
+  if (!is.null(case$output)) paths[[case$output$file]] else tempfile(fileext = ".html")
+}
+
+run_report <- function(case, paths, output, errors) {
+  options <- lapply(case$options, case_value)
+  do.call(report, c(list(case_files(case, paths), case_value(case$start_year), output), options,
+                    list(errors = errors)))
+}
+
+# The page without the version and the date of its header.
+without_header_stamp <- function(path) {
+  page <- rawToChar(readBin(path, "raw", file.size(path)))
+  sub('^\\{"version":"[^"]*","date":"[^"]*"', "", strsplit(page, 'id="report-data">', fixed = TRUE)[[1]][2])
+}
+
+# R's page is the command's, and shows every file's path.
+check_report <- function(case, paths, label) {
+  files <- case_files(case, paths)
+  mine <- report_output(case, paths)
+  expect_null(run_report(case, paths, mine, "raise"), label = label)
+  theirs <- tempfile(fileext = ".html")
+  done <- run_command(c("--html", theirs, command_arguments(case, files)))
+  expect_identical(done[c("status", "stderr")], list(status = 0L, stderr = character()), label = label)
+  expect_true(identical(without_header_stamp(mine), without_header_stamp(theirs)),
+              label = paste0(label, ": R's page is the command's"))
+  for (path in files) expect_true(grepl(paste0('"', path, '"'), without_header_stamp(mine), fixed = TRUE), label = path)
+  unlink(c(mine, theirs))
+}
+
 condition_classes <- c(damaged = "quorvane_mp_error", cannot_read = "quorvane_read_error",
                        refused = "quorvane_value_error")
 
@@ -168,9 +199,13 @@ test_that("every case of the table gives the command's values or its refusal", {
     if (!"r" %in% fronts) next
     label <- case$name
     run <- if (case$call == "table") run_table else function(case, paths, errors) run_analysis(case, paths)
+    output <- report_output(case, paths)
+    if (case$call == "report") run <- function(case, paths, errors) run_report(case, paths, output, errors)
     files <- case_files(case, paths)
     expect <- case$expect
-    if (identical(expect, "values")) {
+    if (identical(expect, "page")) {
+      check_report(case, paths, label)
+    } else if (identical(expect, "values")) {
       notes <- character()
       result <- withCallingHandlers(run(case, paths, "raise"), quorvane_percent_warning = function(w) {
         notes <<- c(notes, conditionMessage(w))
@@ -201,12 +236,13 @@ test_that("every case of the table gives the command's values or its refusal", {
       }
       check_pinned(case, result)
     } else if (!is.null(expect$refused)) {
-      refused <- gsub("{path}", files[[1]], expect$refused, fixed = TRUE)
+      refused <- gsub("{output}", output, gsub("{path}", files[[1]], expect$refused, fixed = TRUE), fixed = TRUE)
       error <- tryCatch(run(case, paths, "raise"), error = identity)
       expect_s3_class(error, "quorvane_value_error")
       expect_identical(conditionMessage(error), refused, label = label)
       if ("command" %in% fronts) {
-        done <- run_command(command_arguments(case, files))
+        written <- if (case$call == "report") c("--html", output) else character()
+        done <- run_command(c(written, command_arguments(case, files)))
         expect_identical(done[c("status", "stderr")], list(status = 1L, stderr = paste("quorvane-analyze:", refused)),
                          label = label)
       }
