@@ -9,7 +9,8 @@ Each file is written once by make_mp.py (kept in DIR for later runs) and read
 once before timing so that the page cache is warm. Every run times the three
 commands one after the other on the same file; a ratio is taken within one
 run and the median over the runs is printed, which keeps the figures steady
-on a shared, noisy machine. Peak memory is the peak resident set size of the
+on a shared, noisy machine; the load average is printed before and after.
+Peak memory is the peak resident set size of the
 quorvane process divided by the number of population values in the file.
 With --gzip, each file is also compressed once (gzip -6) and the report on
 the compressed file is timed against `zcat FILE > /dev/null`. With --load,
@@ -70,6 +71,7 @@ def main():
     out = {name: os.path.join(args.dir, name + ".out") for name in ("quorvane", "awk", "wc", "quorvane.gz", "zcat")}
     out["zcat"] = os.devnull
 
+    print("load average before: %.2f %.2f %.2f" % os.getloadavg(), flush=True)
     rows = []
     for size in args.sizes.split(","):
         patches, years = (int(part) for part in size.split("x"))
@@ -129,7 +131,8 @@ def main():
             "gz/zcat": statistics.median(g / z for g, z in zip(times["quorvane.gz"], times["zcat"])) if args.gzip else None,
         })
 
-    print(f"\nmedians of {args.runs} runs; reports byte-identical\n")
+    print(f"\nmedians of {args.runs} runs; reports byte-identical; load average after: "
+          + "%.2f %.2f %.2f" % os.getloadavg() + "\n")
     print(f"{'patches x years':>16} {'MB':>7} {'values':>11} {'quorvane s':>10} {'wc -l s':>8} {'awk s':>7}"
           f" {'q/awk':>6} {'q/wc':>6} {'B/value':>8} {'ns/value':>8}")
     for r in rows:

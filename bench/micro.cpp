@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <random>
 #include <sstream>
@@ -15,10 +16,12 @@
 #include <vector>
 
 #include "analysis/TCentroidTools.h"
+#include "analysis/TOccupancyReport.h"
 #include "geometry/TPointTools.h"
 #include "model/TCentroids.h"
 #include "model/TPatches.h"
 #include "mpfile/TMPParser.h"
+#include "mpfile/detail/TYearLineScanner.h"
 
 namespace {
 
@@ -79,6 +82,55 @@ void BM_ReportCounting(benchmark::State& state) {
         benchmark::DoNotOptimize(TCentroidTools::CountNonzeroPatches(Landscape(), years));
     }
     Done(state);
+}
+
+// The report straight from the text, without reading a file: the parse
+// alone.
+void BM_StreamingReport(benchmark::State& state) {
+    for (auto _ : state) {
+        std::istringstream in(MPText());
+        TMPParser::LoadSummary summary;
+        benchmark::DoNotOptimize(TOccupancyReport::Make(in, 1, ",", summary));
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(MPText().size()));
+}
+
+// The bounds of a pass over the text on one thread: the year line scanner
+// judging every line zero or not, and memchr counting line feeds (the inner
+// loop of wc -l).
+void BM_ScanYearLines(benchmark::State& state) {
+    static const std::string padded = MPText() + std::string(TYearLineScanner::kReadAhead, '\n');
+    std::vector<std::uint8_t> nonzero(padded.size());
+    for (auto _ : state) {
+        const char* first = padded.data();
+        const char* const last = first + MPText().size();
+        std::uint8_t* flag = nonzero.data();
+        while (first < last) {
+            flag += TYearLineScanner::Scan(
+                first, last, static_cast<std::size_t>(last - first),
+                [&flag](const char*, std::size_t, std::size_t, bool value) { *flag++ = value; },
+                [&flag](std::string_view, std::size_t) { *flag++ = 2; });
+            const void* feed = std::memchr(first, '\n', static_cast<std::size_t>(last - first));
+            if (feed == nullptr) break;
+            first = static_cast<const char*>(feed) + 1;  // a line too long for the scanner
+        }
+        benchmark::DoNotOptimize(nonzero.data());
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(MPText().size()));
+}
+
+void BM_CountLineFeeds(benchmark::State& state) {
+    for (auto _ : state) {
+        const char* first = MPText().data();
+        const char* const last = first + MPText().size();
+        std::size_t feeds = 0;
+        while (const void* feed = std::memchr(first, '\n', static_cast<std::size_t>(last - first))) {
+            ++feeds;
+            first = static_cast<const char*>(feed) + 1;
+        }
+        benchmark::DoNotOptimize(feeds);
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(MPText().size()));
 }
 
 template <TCentroids* (*Track)(TPatches*)>
@@ -169,6 +221,9 @@ void BM_Hull(benchmark::State& state) {
 
 BENCHMARK(BM_LoadMP)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReportCounting)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StreamingReport)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScanYearLines)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CountLineFeeds)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Track<TCentroidTools::Means>)->Name("BM_Means")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Track<TCentroidTools::WeightedMeans>)->Name("BM_WeightedMeans")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SubpopulationTrack<TCentroidTools::GetSubpopulationMeans>)

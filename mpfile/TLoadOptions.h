@@ -10,7 +10,7 @@ struct TLoadOptions {
     // that keeps the other cores busy itself); 0 and any other number use
     // two helper threads, one reading the file ahead and one converting the
     // values with the caller, which with the caller keep about two cores
-    // busy.
+    // busy, unless the process may run on one processor only (then as 1).
     unsigned threads = 0;
     // When not null, the bytes of the file are added to it as they are
     // read, a chunk at a time (a gzip file's compressed bytes), from

@@ -106,12 +106,46 @@ public:
         return true;
     }
 
+    // Hands the unread text in the buffer to scan(first, last), which takes
+    // whole lines from first, moves first past them and returns how many it
+    // took; kPadding bytes after last can be read. Returns what scan
+    // returns. Reads nothing from the stream.
+    template <class Scan>
+    std::size_t ScanLines(Scan scan) {
+        const char* first = buffer.data() + begin;
+        const std::size_t taken = scan(first, static_cast<const char*>(buffer.data() + end));
+        begin = static_cast<std::size_t>(first - buffer.data());
+        number += static_cast<std::int64_t>(taken);
+        return taken;
+    }
+
     // Reads the next chunk of the stream behind the unread text; false, and
     // nothing read, once the stream has ended. Ends the validity of runs.
     bool ReadMore() {
         if (atEnd) return false;
         Fill();
         return true;
+    }
+
+    // Calls scan(first, last, count, firstNumber) on the run as ScanLines
+    // does, with the number of lines still to take and the number of the
+    // first of them, and each(line, lineNumber) for each line that scan
+    // stops at, as ForNextLines does, until every line of the run is taken;
+    // returns how many there were.
+    template <class Scan, class Each>
+    static std::size_t ScanRun(const Run& run, Scan scan, Each each) {
+        const char* first = run.first;
+        std::size_t taken = 0;
+        while (taken < run.count) {
+            taken += scan(first, run.last, run.count - taken, run.firstNumber + static_cast<std::int64_t>(taken));
+            if (taken == run.count) break;
+            const char* feed = FindLineFeed(first, run.last);
+            if (feed == nullptr) feed = run.last;
+            each(LineBetween(first, feed), run.firstNumber + static_cast<std::int64_t>(taken));
+            first = feed + 1;
+            ++taken;
+        }
+        return run.count;
     }
 
     // Calls each(line, lineNumber) for each line of the run, as
@@ -135,10 +169,11 @@ public:
     // Whether the stream is gzip-compressed; known after the first line.
     bool Compressed() const { return source.Compressed(); }
 
-private:
     // The bytes after the text in the buffer, which can be read but play no
     // part.
     static constexpr std::size_t kPadding = 64;
+
+private:
     static_assert(kPadding >= kTextToDoubleReadAhead, "a number is read ahead from the start of a line");
     // The bytes at the start of a line that FindLineFeed searches at once.
     static constexpr std::size_t kFirstBytes = 32;

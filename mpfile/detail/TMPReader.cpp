@@ -10,10 +10,16 @@
 #include <optional>
 #include <stdexcept>
 #include <system_error>
+#include <thread>
 #include <utility>
+
+#if defined(__linux__)
+#include <sched.h>
+#endif
 
 #include "model/detail/TMessageText.h"
 #include "mpfile/TMPFileError.h"
+#include "mpfile/detail/TYearLineScanner.h"
 #include "mpfile/detail/TextToDouble.h"
 
 namespace {
@@ -54,12 +60,18 @@ const char* FindPatchSectionMarker(std::string_view line) {
     return nullptr;
 }
 
+static_assert(TLineReader::kPadding >= TYearLineScanner::kReadAhead, "the scanner reads ahead of the text");
+static_assert(TLineReader::kPadding >= kTextToDoubleReadAhead, "a plain word is converted reading ahead");
+
 // Converts the word of a year value for TMPConsumer::Values::Numbers;
 // readingAhead: whether kTextToDoubleReadAhead bytes can be read from its
-// start.
+// start. Plain: a word that the scanner found to be a plain decimal.
 struct ConvertNumber {
     double operator()(std::string_view word, bool readingAhead) const {
         return readingAhead ? TextToDoubleReadingAhead(word) : TextToDouble(word);
+    }
+    double Plain(const char* word, std::size_t length, std::size_t point, bool nonzero) const {
+        return nonzero ? PlainDecimalToDouble(std::string_view(word, length), point) : 0.0;
     }
 };
 
@@ -69,14 +81,27 @@ struct ConvertNonzero {
     std::uint8_t operator()(std::string_view word, bool readingAhead) const {
         return readingAhead ? IsNonzeroReadingAhead(word) : TextToDouble(word) != 0.0;
     }
+    std::uint8_t Plain(const char*, std::size_t, std::size_t, bool nonzero) const { return nonzero; }
 };
+
+// Whether helper threads may share the work: not when the options say so,
+// nor when the process may run on one processor only (taskset, a container
+// of one core), where they would only take turns with the caller.
+bool UseHelpers(const TLoadOptions& options) {
+    if (options.threads == 1) return false;
+#if defined(__linux__)
+    cpu_set_t allowed;
+    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) return CPU_COUNT(&allowed) > 1;
+#endif
+    return std::thread::hardware_concurrency() != 1;
+}
 
 }  // namespace
 
 TMPReader::TMPReader(std::istream& in, std::int32_t startYear, TLoadSummary& summary, TMPConsumer& consumer,
                      const TLoadOptions& options)
-    : lines(in, options.threads != 1, options.bytesRead),
-      helpers(options.threads != 1),
+    : helpers(UseHelpers(options)),
+      lines(in, helpers, options.bytesRead),
       startYear(startYear),
       summary(summary),
       consumer(consumer) {}
@@ -198,9 +223,13 @@ template <class Value, class Convert, class ForLines>
 std::size_t TMPReader::ConvertLines(Value* values, std::size_t patch, std::int64_t headerLine, Convert convert,
                                     ForLines forLines) const {
     try {
-        return forLines([&values, convert](std::string_view yearLine, std::int64_t lineNumber) {
-            *values++ = ReadYearValue(yearLine, lineNumber, convert);
-        });
+        return forLines(
+            [&values, convert](const char* word, std::size_t length, std::size_t point, bool nonzero) {
+                *values++ = convert.Plain(word, length, point, nonzero);
+            },
+            [&values, convert](std::string_view yearLine, std::int64_t lineNumber) {
+                *values++ = ReadYearValue(yearLine, lineNumber, convert);
+            });
     } catch (const NotANumber& e) {
         FailOnYearValue(e, patchNames[patch], static_cast<std::size_t>(e.lineNumber - headerLine), headerLine);
     }
@@ -209,12 +238,26 @@ std::size_t TMPReader::ConvertLines(Value* values, std::size_t patch, std::int64
 template <class Value, class Convert>
 std::size_t TMPReader::ReadBlock(Value* values, std::size_t count, std::size_t patch, std::int64_t headerLine,
                                  Convert convert) {
-    return ConvertLines(values, patch, headerLine, convert,
-                        [this, count](auto each) { return lines.ForNextLines(count, each); });
+    return ConvertLines(values, patch, headerLine, convert, [this, count](auto take, auto each) {
+        std::size_t given = 0;
+        while (given < count) {
+            given += lines.ScanLines([&](const char*& first, const char* last) {
+                const std::int64_t firstNumber = lines.Number() + 1;
+                const auto leave = [&each, firstNumber](std::string_view line, std::size_t index) {
+                    each(line, firstNumber + static_cast<std::int64_t>(index));
+                };
+                return TYearLineScanner::Scan(first, last, count - given, take, leave);
+            });
+            if (given == count || lines.ForNextLines(1, each) == 0) break;
+            ++given;
+        }
+        return given;
+    });
 }
 
-std::size_t TMPReader::QueueBlock(double* values, std::size_t count, std::size_t patch, std::int64_t headerLine,
-                                  TSharedTasks& tasks) {
+template <class Value, class Convert>
+std::size_t TMPReader::QueueBlock(Value* values, std::size_t count, std::size_t patch, std::int64_t headerLine,
+                                  TSharedTasks& tasks, Convert convert) {
     // Runs of this many lines keep both threads busy to the end of a chunk.
     constexpr std::size_t kRunLines = 1024;
     std::size_t given = 0;
@@ -225,9 +268,17 @@ std::size_t TMPReader::QueueBlock(double* values, std::size_t count, std::size_t
             if (!lines.ReadMore()) break;
             continue;
         }
-        tasks.Add(run.firstNumber, [this, run, into = values + given, patch, headerLine] {
-            ConvertLines(into, patch, headerLine, ConvertNumber(),
-                         [&run](auto each) { return TLineReader::ForEachLine(run, each); });
+        tasks.Add(run.firstNumber, [this, run, into = values + given, patch, headerLine, convert] {
+            ConvertLines(into, patch, headerLine, convert, [&run](auto take, auto each) {
+                const auto scan = [&take, &each](const char*& first, const char* last, std::size_t lineCount,
+                                                 std::int64_t firstNumber) {
+                    const auto leave = [&each, firstNumber](std::string_view line, std::size_t index) {
+                        each(line, firstNumber + static_cast<std::int64_t>(index));
+                    };
+                    return TYearLineScanner::Scan(first, last, lineCount, take, leave);
+                };
+                return TLineReader::ScanRun(run, scan, each);
+            });
         });
         given += run.count;
     }
@@ -254,8 +305,11 @@ void TMPReader::ReadPopulationSection() {
         Fail(lines.Number(), std::to_string(yearsPerBlock) + " years from start year " + std::to_string(startYear) +
                                  " go past the last year " + std::to_string(std::numeric_limits<std::int32_t>::max()));
     consumer.OnYearsPerBlock(yearsPerBlock);
+    // Flags that the tasks may write: made before them, so that it outlives
+    // them also when an exception passes.
+    std::vector<std::uint8_t> batchNonzero;
     std::optional<TSharedTasks> tasks;
-    if (helpers && consumer.Wanted() == TMPConsumer::Values::Numbers) {
+    if (helpers) {
         try {
             tasks.emplace();
         } catch (const std::system_error&) {
@@ -263,11 +317,11 @@ void TMPReader::ReadPopulationSection() {
         }
     }
     if (!tasks) {
-        ReadBlocks(line, nullptr);
+        ReadBlocks(line, nullptr, batchNonzero);
         return;
     }
     try {
-        ReadBlocks(line, &*tasks);
+        ReadBlocks(line, &*tasks, batchNonzero);
         tasks->Finish();
     } catch (...) {
         // A failure of a task comes before any found here in the order of
@@ -277,11 +331,18 @@ void TMPReader::ReadPopulationSection() {
     }
 }
 
-void TMPReader::ReadBlocks(std::string_view line, TSharedTasks* tasks) {
+void TMPReader::ReadBlocks(std::string_view line, TSharedTasks* tasks, std::vector<std::uint8_t>& batchNonzero) {
     const std::size_t numPatches = patchNames.size();
     const bool numbers = consumer.Wanted() == TMPConsumer::Values::Numbers;
     const auto blockSize = static_cast<std::size_t>(summary.yearsPerBlock);
-    std::vector<std::uint8_t> blockNonzero(numbers ? 0 : blockSize);
+    // The nonzero flags of a batch of blocks are handed on once the tasks
+    // that write them have finished; with tasks, a batch holds about this
+    // many flags, so that the threads seldom wait for each other.
+    constexpr std::size_t kBatchFlags = std::size_t{1} << 18;
+    const std::size_t batchBlocks =
+        tasks != nullptr ? std::max<std::size_t>(1, kBatchFlags / std::max<std::size_t>(blockSize, 1)) : 1;
+    batchNonzero.assign(numbers ? 0 : std::min(batchBlocks, numPatches) * blockSize, 0);
+    std::vector<std::size_t> batchPatches;
     std::vector<std::int64_t> blockLines(numPatches, 0);
     const std::string* previous = nullptr;
     for (std::size_t block = 0; block < numPatches; ++block) {
@@ -289,16 +350,26 @@ void TMPReader::ReadBlocks(std::string_view line, TSharedTasks* tasks) {
         const std::size_t patch = FindBlockPatch(line, headerLine, blockLines, previous);
         std::size_t given = 0;
         if (!numbers) {
-            given = ReadBlock(blockNonzero.data(), blockSize, patch, headerLine, ConvertNonzero());
+            std::uint8_t* const flags = batchNonzero.data() + batchPatches.size() * blockSize;
+            given = tasks != nullptr ? QueueBlock(flags, blockSize, patch, headerLine, *tasks, ConvertNonzero())
+                                     : ReadBlock(flags, blockSize, patch, headerLine, ConvertNonzero());
         } else {
             double* const values = consumer.OnNumbersBlock(patch, blockSize);
-            given = tasks != nullptr ? QueueBlock(values, blockSize, patch, headerLine, *tasks)
+            given = tasks != nullptr ? QueueBlock(values, blockSize, patch, headerLine, *tasks, ConvertNumber())
                                      : ReadBlock(values, blockSize, patch, headerLine, ConvertNumber());
         }
         if (given < blockSize)
             Fail(lines.Number() + 1, "end of file in the population block of patch " + Quote(patchNames[patch]) + " after " +
                                          std::to_string(given) + " of " + std::to_string(blockSize) + " year lines");
-        if (!numbers) consumer.OnNonzeroBlock(patch, blockNonzero.data(), blockSize);
+        if (!numbers) {
+            batchPatches.push_back(patch);
+            if (batchPatches.size() * blockSize == batchNonzero.size() || block + 1 == numPatches) {
+                if (tasks != nullptr) tasks->Finish();
+                for (std::size_t i = 0; i < batchPatches.size(); ++i)
+                    consumer.OnNonzeroBlock(batchPatches[i], batchNonzero.data() + i * blockSize, blockSize);
+                batchPatches.clear();
+            }
+        }
         previous = &patchNames[patch];
         bool more = false;
         if (tasks == nullptr) {

@@ -19,8 +19,8 @@
 // damaged file as TMPParser::LoadMP describes, with the same messages.
 // Neither the stream nor the consumer is owned; both must outlive the
 // reader. A reader is used by one thread. With helpers, its line reader
-// reads ahead on a helper thread, and the values for a consumer of
-// Values::Numbers are converted by the caller and a second helper together;
+// reads ahead on a helper thread, and the year lines are converted (or
+// judged zero or not) by the caller and a second helper together;
 // every helper has ended when Read returns or throws, or the reader is
 // destroyed.
 class TMPReader {
@@ -74,8 +74,9 @@ private:
     void AddPatchLine(std::string_view line);
     void ReadPopulationSection();
     // The blocks after the aggregate block, whose header is line; values are
-    // converted with the tasks when there are any.
-    void ReadBlocks(std::string_view line, TSharedTasks* tasks);
+    // converted with the tasks when there are any. batchNonzero: room for
+    // the nonzero flags of a batch of blocks, which must outlive the tasks.
+    void ReadBlocks(std::string_view line, TSharedTasks* tasks, std::vector<std::uint8_t>& batchNonzero);
     // Reads up to count year lines of the block of the patch whose header is
     // on line headerLine into values, and returns how many there were.
     template <class Value, class Convert>
@@ -84,12 +85,14 @@ private:
     // As ReadBlock, handing the conversion of the lines to the tasks, in
     // runs of the text in the line reader's buffer; before the buffer is
     // refilled, the tasks finish.
-    std::size_t QueueBlock(double* values, std::size_t count, std::size_t patch, std::int64_t headerLine,
-                           TSharedTasks& tasks);
-    // Converts year lines into values, each line that forLines(each) gives
-    // to each(line, lineNumber); returns what forLines returns, and fails
-    // on a damaged value as for its position in the block of the patch
-    // whose header is on line headerLine.
+    template <class Value, class Convert>
+    std::size_t QueueBlock(Value* values, std::size_t count, std::size_t patch, std::int64_t headerLine,
+                           TSharedTasks& tasks, Convert convert);
+    // Converts year lines into values, in the order of the lines that
+    // forLines(take, each) hands on: a plain word that the scanner found to
+    // take(word, length, point, nonzero), any other line to each(line, lineNumber);
+    // returns what forLines returns, and fails on a damaged value as for its
+    // position in the block of the patch whose header is on line headerLine.
     template <class Value, class Convert, class ForLines>
     std::size_t ConvertLines(Value* values, std::size_t patch, std::int64_t headerLine, Convert convert,
                              ForLines forLines) const;
@@ -100,8 +103,10 @@ private:
     [[noreturn]] void FailOnYearValue(const NotANumber& value, const std::string& patch, std::size_t position,
                                       std::int64_t headerLine) const;
 
-    TLineReader lines;
+    // Whether helper threads share the work (before lines, which reads
+    // ahead with one when it is true).
     const bool helpers;
+    TLineReader lines;
     const std::int32_t startYear;
     TLoadSummary& summary;
     TMPConsumer& consumer;

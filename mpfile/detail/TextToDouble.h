@@ -46,22 +46,28 @@ inline std::size_t CountLeadingDigits(std::uint64_t word, std::size_t length) {
     return nonDigits == 0 ? 8 : static_cast<std::size_t>(__builtin_ctzll(nonDigits)) / 8;
 }
 
+// The value of the count digits (1 to 8) at the start of word, the 8 bytes
+// of a text as LoadEight gives them.
+inline std::uint32_t DigitsValue(std::uint64_t word, std::size_t count) {
+    // The digits' values moved to the top bytes, the first digit lowest, so
+    // that the bytes dropped below them act as leading zeros (a borrow in the
+    // subtraction starts only at a byte after the digits and goes to later
+    // bytes, which are shifted out); then pairs, fours and the eight are
+    // combined in three multiplications.
+    std::uint64_t digits = (word - kZeros) << (64 - 8 * count);
+    digits = digits * 10 + (digits >> 8);
+    digits = (((digits & 0x000000FF000000FF) * (100 + (1000000ULL << 32))) +
+              (((digits >> 16) & 0x000000FF000000FF) * (1 + (10000ULL << 32)))) >> 32;
+    return static_cast<std::uint32_t>(digits);
+}
+
 // The leading digits of a text. Reads 8 bytes from text whatever its length;
 // bytes past its end count as non-digits.
 inline LeadingDigits ReadLeadingDigits(const char* text, std::size_t length) {
     const std::uint64_t word = LoadEight(text);
     const std::size_t count = CountLeadingDigits(word, length);
     if (count == 0 || count == 8) return {count, 0};
-    // The digits' values moved to the top bytes, the first digit lowest, so
-    // that the bytes dropped below them act as leading zeros (a borrow in the
-    // subtraction starts only at a non-digit and goes to later bytes, which
-    // are shifted out); then pairs, fours and the eight are combined in three
-    // multiplications.
-    std::uint64_t digits = (word - kZeros) << (64 - 8 * count);
-    digits = digits * 10 + (digits >> 8);
-    digits = (((digits & 0x000000FF000000FF) * (100 + (1000000ULL << 32))) +
-              (((digits >> 16) & 0x000000FF000000FF) * (1 + (10000ULL << 32)))) >> 32;
-    return {count, static_cast<std::uint32_t>(digits)};
+    return {count, DigitsValue(word, count)};
 }
 
 // Whether a number that has read its digits ends before the character at
@@ -107,7 +113,7 @@ inline bool ReadPlainDecimal(std::string_view text, LeadingDigits& whole, Leadin
 // from the start of the text whatever its length.
 inline bool ConvertPlainDecimal(std::string_view text, double& value) {
 #if FLT_EVAL_METHOD == 0
-    constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7};
+    static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7};
     LeadingDigits whole{};
     LeadingDigits fraction{};
     if (!ReadPlainDecimal(text, whole, fraction, ReadLeadingDigits)) return false;
@@ -132,6 +138,30 @@ constexpr std::size_t kTextToDoubleReadAhead = 16;
 inline double TextToDoubleReadingAhead(std::string_view text) {
     double value = 0.0;
     return TextToDoubleDetail::ConvertPlainDecimal(text, value) ? value : TextToDoubleBeyondDecimals(text);
+}
+
+// As TextToDouble, for a plain decimal that a scanner has found: digits
+// with at most one point and at least one digit, the point at position
+// point (text.size() without one). Up to 15 digits, at most 8 on either
+// side, are converted by one division of two exact doubles, which rounds
+// as strtod does; longer ones by TextToDoubleReadingAhead. Reads
+// kTextToDoubleReadAhead bytes from the start of the text whatever its
+// length.
+inline double PlainDecimalToDouble(std::string_view text, std::size_t point) {
+#if FLT_EVAL_METHOD == 0
+    static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
+    const std::size_t fractionCount = point < text.size() ? text.size() - point - 1 : 0;
+    // The fraction's 8 bytes are read from at most 8 bytes in.
+    if (fractionCount == 0 ? point <= 8 : point <= 7 && fractionCount <= 8) {
+        using TextToDoubleDetail::DigitsValue;
+        using TextToDoubleDetail::LoadEight;
+        const double whole = point == 0 ? 0.0 : DigitsValue(LoadEight(text.data()), point);
+        if (fractionCount == 0) return whole;
+        const double scale = kPowersOfTen[fractionCount];
+        return (whole * scale + DigitsValue(LoadEight(text.data() + point + 1), fractionCount)) / scale;
+    }
+#endif
+    return TextToDoubleReadingAhead(text);
 }
 
 // Whether TextToDoubleReadingAhead(text) != 0.0 (NaN is unequal), for a

@@ -128,4 +128,29 @@ TEST(TextToDouble, RandomTextAsStrtod) {
     }
 }
 
+TEST(TextToDouble, PlainDecimalsAsStrtod) {
+    // Every split of up to 10 digits before and after a point, or none,
+    // with digits read ahead that must play no part.
+    std::mt19937_64 random(99);
+    std::uniform_int_distribution<int> digit('0', '9');
+    for (std::size_t whole = 0; whole <= 10; ++whole) {
+        for (std::size_t fraction = 0; fraction <= 10; ++fraction) {
+            for (const bool withPoint : {true, false}) {
+                if (whole + fraction == 0 || (!withPoint && fraction > 0)) continue;
+                for (int i = 0; i < 200; ++i) {
+                    std::string text;
+                    for (std::size_t n = 0; n < whole; ++n) text += static_cast<char>(digit(random));
+                    if (withPoint) text += '.';
+                    for (std::size_t n = 0; n < fraction; ++n) text += static_cast<char>(digit(random));
+                    const std::string followed = text + "98765432109876543210";
+                    EXPECT_EQ(Bits(PlainDecimalToDouble(std::string_view(followed.data(), text.size()),
+                                                        withPoint ? whole : text.size())),
+                              Bits(std::strtod(text.c_str(), nullptr)))
+                        << text;
+                }
+            }
+        }
+    }
+}
+
 }  // namespace
