@@ -12,6 +12,8 @@
 
 #include "analysis/detail/Helpers.h"
 #include "analysis/detail/HomeRangeWork.h"
+#include "analysis/detail/OccupiedAbove.h"
+#include "analysis/detail/PlainCentre.h"
 #include "geometry/TPointTools.h"
 #include "geometry/detail/HullChain.h"
 #include "geometry/detail/PowerOfTwoScale.h"
@@ -52,8 +54,9 @@ namespace analysis_detail {
 // The locations are sorted once; the hulls of 64 years at a time walk the
 // occupied ones in that order and give the corners that FindConvexHull
 // gives.
-HomeRangeWork::HomeRangeWork(TPatches* patches)
+HomeRangeWork::HomeRangeWork(TPatches* patches, double occupiedAbove)
     : byName(ListPatches(patches)),
+      above(occupiedAbove),
       years(TCentroidTools::MakeYearList(patches)),
       hulls([this] {
           std::vector<hull::Location> locations;
@@ -82,7 +85,7 @@ void HomeRangeWork::Measure(const BlockVisit& visit) {
         for (std::size_t i = 0; i < count; ++i) {
             byName[i]->ForEachYearIn(blockStart, blockEnd, [&](std::int32_t year, double population) {
                 const auto at = static_cast<std::size_t>(year - blockStart);
-                occupied[at / kWordYears * count + i] |= std::uint64_t{population > 0.0} << at % kWordYears;
+                occupied[at / kWordYears * count + i] |= std::uint64_t{population > above} << at % kWordYears;
             });
             if (visit) visit(byName[i], blockStart, blockEnd);
         }
@@ -119,18 +122,28 @@ std::size_t PercentOf(std::size_t count, double percent) {
     return std::min(count, static_cast<std::size_t>(share));
 }
 
-}  // namespace
-
-double TCentroidTools::GetMCPPercentArea(TPatches* patches, std::int32_t year, double percent) {
-    std::vector<TPoint*> points = GetNonzeroPoints(patches, year);
+// The percentage home range of the year, a patch occupied when its
+// population is above the threshold.
+double PercentArea(TPatches* patches, std::int32_t year, double percent, double occupiedAbove) {
+    std::vector<TPoint*> points;
     const PointsOwner ownPoints(&points);
-    const std::unique_ptr<TPoint> centre(Means(patches, year));
+    analysis_detail::PlainCentre centre;
+    patches->ForEachPatch([&](const TPatch* patch) {
+        if (!patch->HasYear(year)) return;
+        const bool occupied = patch->GetYear(year) > occupiedAbove;
+        centre.Add(patch->GetX(), patch->GetY(), 0.0, occupied);
+        if (!occupied) return;
+        auto point = std::make_unique<TPoint>(patch->GetX(), patch->GetY());
+        points.push_back(point.get());
+        point.release();  // the list's now
+    });
+    const std::unique_ptr<TPoint> middle(centre.Result());
     // Nearest first; the stable sort keeps name order between equal distances.
     // The distances are measured on the points scaled by a power of two
     // into [-1, 1]: they order the points as their own distances do, and
     // stay finite however far out the points lie.
     const int exponent = scale::LargestExponent(points);
-    TPoint scaledCentre = scale::Down(*centre, exponent);
+    TPoint scaledCentre = scale::Down(*middle, exponent);
     std::vector<std::pair<double, TPoint*>> byDistance;
     byDistance.reserve(points.size());
     for (TPoint* point : points) byDistance.emplace_back(scale::Down(*point, exponent).Distance(&scaledCentre), point);
@@ -142,8 +155,19 @@ double TCentroidTools::GetMCPPercentArea(TPatches* patches, std::int32_t year, d
     return HullArea(nearest);
 }
 
+}  // namespace
+
+double TCentroidTools::GetMCPPercentArea(TPatches* patches, std::int32_t year, double percent) {
+    return PercentArea(patches, year, percent, 0.0);
+}
+
 std::vector<double> TCentroidTools::GetMCPPercentAreas(TPatches* patches, double percent) {
+    return analysis_detail::PercentAreas(patches, percent, 0.0);
+}
+
+std::vector<double> analysis_detail::PercentAreas(TPatches* patches, double percent, double occupiedAbove) {
     std::vector<double> areas;
-    for (const std::int32_t year : MakeYearList(patches)) areas.push_back(GetMCPPercentArea(patches, year, percent));
+    for (const std::int32_t year : TCentroidTools::MakeYearList(patches))
+        areas.push_back(PercentArea(patches, year, percent, occupiedAbove));
     return areas;
 }

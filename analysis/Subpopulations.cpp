@@ -7,10 +7,12 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
 #include "analysis/detail/Helpers.h"
+#include "analysis/detail/OccupiedAbove.h"
 #include "analysis/detail/PlainCentre.h"
 #include "analysis/detail/WeightedCentre.h"
 
@@ -65,9 +67,14 @@ void WalkSubpopulation(TPatches* patches, std::size_t count, PatchAt patchAt, do
 // A new track of the centre of each year's subpopulation, cut along the
 // selector's ordinate, for every year of the year list. The centre sums
 // run over the subpopulation in name order, as over a collection of it,
-// without building one.
+// without building one. The plain centre is given each patch's whole
+// population, which tells whether it is occupied: above the threshold;
+// at 0.0 the same patches as by the part taken, which is above 0.0 exactly
+// when the whole population is.
 template <class Centre>
-TCentroids* MakeSubpopulationTrack(TPatches* patches, double proportion, char selector, bool forward) {
+TCentroids* MakeSubpopulationTrack(TPatches* patches, double proportion, char selector, bool forward,
+                                   double occupiedAbove = 0.0) {
+    constexpr bool plain = std::is_same_v<Centre, PlainCentre>;
     const std::vector<const TPatch*> byName = ListPatches(patches);
     const std::vector<std::size_t> order = OrderOnOrdinate(byName, selector);
     const auto patchAt = [&](std::size_t i) { return byName[order[i]]; };
@@ -76,14 +83,14 @@ TCentroids* MakeSubpopulationTrack(TPatches* patches, double proportion, char se
     std::vector<char> taken(byName.size(), 0);
     return MakeCentreTrack(TCentroidTools::MakeYearList(patches), [&](std::int32_t year) {
         WalkSubpopulation(patches, order.size(), patchAt, proportion, year, forward,
-                          [&](std::size_t i, const TPatch*, double value) {
-                              values[order[i]] = value;
+                          [&](std::size_t i, const TPatch* patch, double value) {
+                              values[order[i]] = plain ? patch->GetYear(year) : value;
                               taken[order[i]] = 1;
                           });
         Centre centre;
         for (std::size_t rank = 0; rank < byName.size(); ++rank) {
             if (!taken[rank]) continue;
-            centre.Add(byName[rank], values[rank]);
+            centre.Add(byName[rank]->GetX(), byName[rank]->GetY(), values[rank], values[rank] > occupiedAbove);
             taken[rank] = 0;
         }
         return centre.Result();
@@ -120,4 +127,10 @@ TCentroids* TCentroidTools::GetSubpopulationMeans(TPatches* patches, double prop
 TCentroids* TCentroidTools::GetSubpopulationWeightedMeans(TPatches* patches, double proportion, char selector,
                                                           bool forward) {
     return MakeSubpopulationTrack<WeightedCentre>(patches, proportion, selector, forward);
+}
+
+TCentroids* analysis_detail::SubpopulationTrack(TPatches* patches, double proportion, char selector, bool forward,
+                                                bool weighted, double occupiedAbove) {
+    return weighted ? MakeSubpopulationTrack<WeightedCentre>(patches, proportion, selector, forward)
+                    : MakeSubpopulationTrack<PlainCentre>(patches, proportion, selector, forward, occupiedAbove);
 }

@@ -15,10 +15,12 @@
 #include "analysis/detail/Helpers.h"
 #include "analysis/detail/HomeRangeWork.h"
 #include "analysis/detail/Margin.h"
+#include "analysis/detail/OccupiedAbove.h"
 #include "analysis/detail/OccupiedCount.h"
 #include "analysis/detail/OptionText.h"
 #include "analysis/detail/PlainCentre.h"
 #include "analysis/detail/PopulationSum.h"
+#include "analysis/detail/OccupancyChanges.h"
 #include "analysis/detail/WeightedCentre.h"
 #include "model/TCentroids.h"
 
@@ -82,7 +84,47 @@ std::string SmoothingText(const TYearTable::Smoothing& smoothing) {
     return "exp:" + analysis_detail::ShownNumber(smoothing.weight);
 }
 
+// Appends the columns colonised, vacated and turnover of the changes and
+// counts of occupied patches of each year of the table.
+void AddTurnover(TYearTable::Table& table, const std::vector<std::int32_t>& changes,
+                 const std::vector<analysis_detail::OccupiedCount>& occupiedCounts) {
+    const std::size_t count = table.years.size();
+    std::vector<double> colonised(count, kNaN);
+    std::vector<double> vacated(count, kNaN);
+    std::vector<double> turnover(count, kNaN);
+    for (std::size_t i = 1; i < count; ++i) {
+        const std::int32_t occupied = occupiedCounts[i].Result();
+        colonised[i] = analysis_detail::Colonised(changes[i], occupied, occupiedCounts[i - 1].Result());
+        vacated[i] = changes[i] - colonised[i];
+        // Occupied in either year: those occupied now and those vacated.
+        const double either = occupied + vacated[i];
+        if (either > 0.0) turnover[i] = changes[i] / either;
+    }
+    for (auto* column : {&colonised, &vacated, &turnover}) {
+        table.columns.push_back(std::move(*column));
+        table.counts.push_back(false);
+    }
+    table.names.insert(table.names.end(), {"colonised", "vacated", "turnover"});
+}
+
 }  // namespace
+
+TYearTable::Table TYearTable::Turnover(TPatches* patches, double occupiedAbove) {
+    namespace detail = analysis_detail;
+    CheckOccupiedAbove(occupiedAbove);
+    Table table;
+    table.years = TCentroidTools::MakeYearList(patches);
+    const std::vector<std::int32_t>& years = table.years;
+    std::vector<detail::OccupiedCount> occupiedCounts(years.size());
+    std::vector<std::int32_t> changes(years.size());
+    if (!years.empty())
+        patches->ForEachPatch([&](const TPatch* patch) {
+            detail::AddValuesOf(patch, years.front(), years.back(), years, occupiedAbove, occupiedCounts);
+            detail::AddChanges(patch, years.front(), years.back(), years, occupiedAbove, changes);
+        });
+    AddTurnover(table, changes, occupiedCounts);
+    return table;
+}
 
 void TYearTable::CheckEdge(const Edge& edge) {
     if (!(edge.share > 0.0 && edge.share <= 1.0) || (edge.axis != 'x' && edge.axis != 'y'))
@@ -107,8 +149,14 @@ void TYearTable::CheckRunLength(std::int32_t runLength) {
                                                                   0, std::numeric_limits<std::int32_t>::max()));
 }
 
+void TYearTable::CheckOccupiedAbove(double occupiedAbove) {
+    if (!(std::isfinite(occupiedAbove) && occupiedAbove >= 0.0))
+        throw std::invalid_argument(analysis_detail::ThresholdRefused(analysis_detail::ShownNumber(occupiedAbove)));
+}
+
 void TYearTable::CheckOptions(const Options& options) {
     if (options.cleanRunLength) CheckRunLength(*options.cleanRunLength);
+    CheckOccupiedAbove(options.occupiedAbove);
     for (const Edge& edge : options.edges) CheckEdge(edge);
     for (const Smoothing& smoothing : options.smoothings) CheckSmoothing(smoothing);
     if (options.mcpPercent) CheckPercent(*options.mcpPercent);
@@ -144,21 +192,26 @@ TYearTable::Table TYearTable::Make(TPatches* source, const Options& options) {
     // One walk over the values in blocks of years measures the home ranges
     // and adds each value to the year's accumulators for the tracks of
     // the occupied patches, SumPopulations, Means, WeightedMeans,
-    // GetLowerMargins and GetUpperMargins, built as those build them. On
-    // request a second thread takes blocks too; the future waits for it
-    // when it is destroyed, so it has ended when Make returns or throws.
+    // GetLowerMargins and GetUpperMargins, built as those build them, and
+    // on request the changes of occupancy. On request a second thread takes
+    // blocks too; the future waits for it when it is destroyed, so it has
+    // ended when Make returns or throws.
+    const double above = options.occupiedAbove;
     std::vector<detail::OccupiedCount> occupiedCounts(years.size());
     std::vector<detail::PopulationSum> totals(years.size());
     std::vector<detail::PlainCentre> plain(years.size());
     std::vector<detail::WeightedCentre> weighted(years.size());
     std::vector<detail::Margin<false>> lowest(years.size());
     std::vector<detail::Margin<true>> highest(years.size());
+    std::vector<std::int32_t> changes(options.turnover ? years.size() : 0);
     const detail::HomeRangeWork::BlockVisit addValues = [&](const TPatch* patch, std::int32_t first,
                                                             std::int32_t last) {
-        detail::AddValuesOf(patch, first, last, years, occupiedCounts, totals, plain, weighted, lowest, highest);
+        detail::AddValuesOf(patch, first, last, years, above, occupiedCounts, totals, plain, weighted, lowest,
+                            highest);
+        if (options.turnover) detail::AddChanges(patch, first, last, years, above, changes);
     };
     // A thread that cannot start leaves its work to this one.
-    detail::HomeRangeWork areas(patches);
+    detail::HomeRangeWork areas(patches, above);
     std::future<void> areasMeasured;
     if (options.homeRangeThread) {
         try {
@@ -168,8 +221,8 @@ TYearTable::Table TYearTable::Make(TPatches* source, const Options& options) {
     }
     std::future<std::vector<double>> percentAreas;
     if (options.mcpPercent) {
-        const auto measure = [patches, percent = *options.mcpPercent] {
-            return TCentroidTools::GetMCPPercentAreas(patches, percent);
+        const auto measure = [patches, percent = *options.mcpPercent, above] {
+            return detail::PercentAreas(patches, percent, above);
         };
         if (options.homeRangeThread) {
             try {
@@ -214,8 +267,9 @@ TYearTable::Table TYearTable::Make(TPatches* source, const Options& options) {
         const std::string stem = std::string("edge_") + (edge.axis == 'x' ? "x" : "y") +
                                  (edge.fromHigh ? "_high_" : "_low_") + TNumberText::Shortest(edge.share);
         const std::size_t first = tracks.size();
-        tracks.push_back({stem + "_centre", std::unique_ptr<TCentroids>(EdgeTrack(patches, edge, false))});
-        tracks.push_back({stem + "_weighted_centre", std::unique_ptr<TCentroids>(EdgeTrack(patches, edge, true))});
+        tracks.push_back({stem + "_centre", std::unique_ptr<TCentroids>(EdgeTrack(patches, edge, false, above))});
+        tracks.push_back(
+            {stem + "_weighted_centre", std::unique_ptr<TCentroids>(EdgeTrack(patches, edge, true, above))});
         for (std::size_t i = first; i < tracks.size(); ++i) addTrack(tracks[i].stem, "", *tracks[i].track);
     }
 
@@ -251,6 +305,8 @@ TYearTable::Table TYearTable::Make(TPatches* source, const Options& options) {
 
     if (options.mcpPercent)
         add("mcp_" + TNumberText::Shortest(*options.mcpPercent) + "_area", Unit::Area, percentAreas.get());
+
+    if (options.turnover) AddTurnover(table, changes, occupiedCounts);
     return table;
 }
 
@@ -267,9 +323,12 @@ TYearTable::Coordinates TYearTable::TrackCoordinates(const TCentroids& track, co
 }
 
 TCentroids* TYearTable::EdgeTrack(TPatches* patches, const Edge& edge, bool weighted) {
+    return EdgeTrack(patches, edge, weighted, 0.0);
+}
+
+TCentroids* TYearTable::EdgeTrack(TPatches* patches, const Edge& edge, bool weighted, double occupiedAbove) {
     const char selector = edge.axis == 'x' ? 'X' : 'Y';
-    return weighted ? TCentroidTools::GetSubpopulationWeightedMeans(patches, edge.share, selector, !edge.fromHigh)
-                    : TCentroidTools::GetSubpopulationMeans(patches, edge.share, selector, !edge.fromHigh);
+    return analysis_detail::SubpopulationTrack(patches, edge.share, selector, !edge.fromHigh, weighted, occupiedAbove);
 }
 
 TCentroids* TYearTable::Smooth(TCentroids* track, const Smoothing& smoothing) {

@@ -51,6 +51,15 @@ public:
         std::optional<std::int32_t> shiftFrom;
         // The percentage home range (GetMCPPercentAreas) with this percent.
         std::optional<double> mcpPercent;
+        // A patch counts as occupied when its population is above this
+        // (at least 0), in every column that counts occupied patches:
+        // occupied, occupied_share, the plain centres (of the edges too),
+        // mcp_area, the margins, the percentage home range and the
+        // turnover. total_population and the weighted centres take every
+        // population as they do at 0.
+        double occupiedAbove = 0.0;
+        // The columns colonised, vacated and turnover.
+        bool turnover = false;
         // Start measuring the home ranges on a second thread while the rest
         // is computed, and share the years left: for a caller with a core
         // to spare.
@@ -79,6 +88,8 @@ public:
     static void CheckPercent(double percent);
     // A run length of at least 0.
     static void CheckRunLength(std::int32_t runLength);
+    // A threshold for occupied: a finite number of at least 0.
+    static void CheckOccupiedAbove(double occupiedAbove);
     // Every option above that the options hold.
     static void CheckOptions(const Options& options);
 
@@ -101,12 +112,26 @@ public:
     //   year), TRACK_shift_distance and TRACK_shift_bearing (degrees
     //   clockwise from the direction of growing Y, in [0, 360); NaN for no
     //   shift);
-    // then with mcpPercent P: mcp_<P>_area.
+    // then with mcpPercent P: mcp_<P>_area;
+    // then with turnover:
+    //   colonised          patches occupied in the year and not in the year
+    //                      before (a year a patch does not hold counts as
+    //                      not occupied); NaN in the first year
+    //   vacated            occupied in the year before and not in the year;
+    //                      NaN in the first year
+    //   turnover           (colonised + vacated) / the patches occupied in
+    //                      either year; NaN in the first year and when no
+    //                      patch is occupied in either.
     // With km, names of coordinates and distances end in "_km", of areas in
     // "_km2". Throws std::invalid_argument, before any work, for options
     // that CheckOptions refuses, and when shiftFrom is not a year of the
     // analysed collection's year list.
     static Table Make(TPatches* patches, const Options& options);
+
+    // The columns colonised, vacated and turnover of Make with turnover, a
+    // patch occupied when its population is above occupiedAbove (refused
+    // as CheckOccupiedAbove refuses it).
+    static Table Turnover(TPatches* patches, double occupiedAbove = 0.0);
 
     // The X and Y of the track's points by position in years (ascending,
     // without gaps), as Make's columns give them; NaN for a year the track
@@ -119,8 +144,11 @@ public:
 
     // A new track, named "" and owned by the caller: the plain (or, with
     // weighted, the population-weighted) centre of the edge's subpopulation
-    // in every year of the collection's year list, as Make's edge columns.
+    // in every year of the collection's year list, as Make's edge columns;
+    // the plain centre takes the patches of the subpopulation whose
+    // population is above occupiedAbove.
     static TCentroids* EdgeTrack(TPatches* patches, const Edge& edge, bool weighted);
+    static TCentroids* EdgeTrack(TPatches* patches, const Edge& edge, bool weighted, double occupiedAbove);
 
     // A new track, named "" and owned by the caller: the track (not null)
     // smoothed as Make smooths the centre tracks.

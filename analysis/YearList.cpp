@@ -31,7 +31,7 @@ std::vector<std::int32_t> TCentroidTools::CountNonzeroPatches(TPatches* patches,
     std::vector<analysis_detail::NonzeroCount> counts(years.size());
     if (!years.empty())
         patches->ForEachPatch([&](const TPatch* patch) {
-            analysis_detail::AddValuesOf(patch, years.front(), years.back(), years, counts);
+            analysis_detail::AddValuesOf(patch, years.front(), years.back(), years, 0.0, counts);
         });
     return analysis_detail::Results(counts);
 }

@@ -120,6 +120,12 @@ TYearTable::Table TAnalyses::Shifts(TCentroids* track, std::int32_t year) {
     return std::move(columns.table);
 }
 
+TYearTable::Table TAnalyses::Turnover(TPatches* patches, double occupiedAbove) {
+    return TYearTable::Turnover(patches, occupiedAbove);
+}
+
+TTable TAnalyses::Table(TPatches* patches, const TTables::Request& request) { return TTables::Make(patches, request); }
+
 TYearTable::Table TAnalyses::YearTable(TPatches* patches, const TYearTable::Options& options) {
     return TYearTable::Make(patches, options);
 }

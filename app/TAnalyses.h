@@ -7,6 +7,8 @@
 #include <string>
 
 #include "analysis/TYearTable.h"
+#include "app/TTable.h"
+#include "app/TTables.h"
 #include "model/TCentroids.h"
 #include "model/TPatches.h"
 
@@ -49,6 +51,11 @@ public:
     // shift) over the track's years (as above); NaN before the year. Refuses a year
     // that the track does not hold.
     static TYearTable::Table Shifts(TCentroids* track, std::int32_t year);
+    // colonised, vacated and turnover (TYearTable::Turnover), a patch
+    // occupied when its population is above occupiedAbove.
+    static TYearTable::Table Turnover(TPatches* patches, double occupiedAbove);
+    // The requested table of the collection (TTables::Make).
+    static TTable Table(TPatches* patches, const TTables::Request& request);
     // The year table of the collection (TYearTable::Make).
     static TYearTable::Table YearTable(TPatches* patches, const TYearTable::Options& options);
     // The year table of the MP file at the path ("-": standard input),

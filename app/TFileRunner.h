@@ -9,6 +9,8 @@
 
 #include "analysis/TYearTable.h"
 #include "app/TFailure.h"
+#include "app/TTable.h"
+#include "app/TTables.h"
 
 // Many MP files analysed on a budget of threads, as every front end runs
 // them: with at least as many files as threads, each thread analyses one
@@ -61,4 +63,17 @@ public:
                                            const TYearTable::Options& options, unsigned jobs,
                                            const std::function<void()>& tick = [] {},
                                            std::chrono::milliseconds tickEvery = std::chrono::milliseconds(100));
+
+    // What one file gave of the requested table.
+    struct TableOutcome {
+        TTable table;
+        bool failed = false;
+        TFailure failure;
+    };
+    // The requested table of every file (TTables::FileTable), as YearTables
+    // gives the year tables.
+    static std::vector<TableOutcome> Tables(const std::vector<std::string>& paths, std::int32_t startYear,
+                                            const TTables::Request& request, unsigned jobs,
+                                            const std::function<void()>& tick = [] {},
+                                            std::chrono::milliseconds tickEvery = std::chrono::milliseconds(100));
 };

@@ -153,6 +153,34 @@ TYearTable::Smoothing TOptionValue::Smoothing(const std::string& method, double 
     return Smoothing(method + ":" + detail::ShownNumber(parameter));
 }
 
+double TOptionValue::OccupiedAbove(const std::string& text) {
+    double value = 0.0;
+    if (!ReadNumber(text, value)) throw std::invalid_argument(detail::ThresholdRefused(text));
+    return OccupiedAbove(value);
+}
+
+double TOptionValue::OccupiedAbove(double value) {
+    TYearTable::CheckOccupiedAbove(value);
+    return value;
+}
+
+TRates::Years TOptionValue::RateYears(const std::string& text) {
+    const std::vector<std::string> parts = SplitColons(text);
+    const std::string refused = "rate years \"" + text + "\" are not FROM:TO, two whole years such as 2001:2050";
+    if (parts.size() != 2) throw std::invalid_argument(refused);
+    TRates::Years years;
+    try {
+        years.from = WholeNumber(Whole::Year, parts[0]);
+        years.to = WholeNumber(Whole::Year, parts[1]);
+    } catch (const std::invalid_argument&) {
+        throw std::invalid_argument(refused);
+    }
+    TRates::CheckYears(years);
+    return years;
+}
+
+TTables::Kind TOptionValue::Table(const std::string& name) { return TTables::Named(name); }
+
 const std::string& TOptionValue::Path(const std::string& path) {
     const std::size_t nul = path.find('\0');
     if (nul != std::string::npos)

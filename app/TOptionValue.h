@@ -3,7 +3,9 @@
 #include <cstdint>
 #include <string>
 
+#include "analysis/TRates.h"
 #include "analysis/TYearTable.h"
+#include "app/TTables.h"
 
 // The option values of the analyses, checked once for every front end: the
 // command passes the text it got, Python and R the numbers and texts they
@@ -45,6 +47,18 @@ public:
     // the method and its parameter.
     static TYearTable::Smoothing Smoothing(const std::string& text);
     static TYearTable::Smoothing Smoothing(const std::string& method, double parameter);
+
+    // A threshold for occupied: a number of at least 0 that is not
+    // infinite; from text, a decimal number that is all of the text.
+    static double OccupiedAbove(const std::string& text);
+    static double OccupiedAbove(double value);
+
+    // The years of the rates' fits from "FROM:TO", two whole years with
+    // FROM at most TO.
+    static TRates::Years RateYears(const std::string& text);
+
+    // A table by its name (TTables::Named).
+    static TTables::Kind Table(const std::string& name);
 
     // The path of a file to read, which must hold no NUL byte; returned as
     // it is.

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Times quorvane-analyze: its default columns on one large file against the
-report command on the same file, and eight inputs of a mid-size file with
---jobs 2 against --jobs 1.
+report command on the same file, the patches table against the report, the
+rates table and --turnover against the default columns, and eight inputs
+of a mid-size file with --jobs 2 against --jobs 1.
 
 usage: analyze.py [--runs N] [--large PxT] [--mid PxT] [--dir DIR] [--build DIR]
 
@@ -58,6 +59,12 @@ def main():
     mid = ensure_file(args.dir, *(int(part) for part in args.mid.split("x")))
     load_before = os.getloadavg()[0]
     report_s, analyze_s, ratio = compare(args.runs, [report, large, START_YEAR, ","], [analyze, START_YEAR, large])
+    _, patches_s, patches_ratio = compare(args.runs, [report, large, START_YEAR, ","],
+                                          [analyze, "--table", "patches", START_YEAR, large])
+    _, rates_s, rates_ratio = compare(args.runs, [analyze, START_YEAR, large],
+                                      [analyze, "--table", "rates", START_YEAR, large])
+    _, turnover_s, turnover_ratio = compare(args.runs, [analyze, START_YEAR, large],
+                                            [analyze, "--turnover", START_YEAR, large])
     inputs = [mid] * args.copies
     one_s, two_s, jobs_ratio = compare(args.runs, [analyze, "--jobs", "1", START_YEAR, *inputs],
                                        [analyze, "--jobs", "2", START_YEAR, *inputs])
@@ -67,6 +74,11 @@ def main():
           f"{os.cpu_count()} cores\n")
     print(f"{args.large}: report {report_s:.3f} s, analyze (default columns) {analyze_s:.3f} s, "
           f"analyze / report {ratio:.2f} (target at most 2)")
+    print(f"{args.large}: --table patches {patches_s:.3f} s, patches / report {patches_ratio:.2f} (target at most 1.5)")
+    print(f"{args.large}: --table rates {rates_s:.3f} s, rates / default columns {rates_ratio:.2f} "
+          f"(target at most 1.2)")
+    print(f"{args.large}: --turnover {turnover_s:.3f} s, turnover / default columns {turnover_ratio:.2f} "
+          f"(target at most 1.1)")
     print(f"{args.copies} x {args.mid}: --jobs 1 {one_s:.3f} s, --jobs 2 {two_s:.3f} s, "
           f"speed-up {1 / jobs_ratio:.2f} (target at least 1.7)")
 

@@ -1,17 +1,26 @@
 #!/usr/bin/env python3
 """Writes a synthetic, well-formed MP file of model results.
 
-usage: make_mp.py PATCHES YEARS OUTPUT [SEED]
-
 The layout is that of real results: header lines with the resolution, one
 patch line per patch with extra fields, the migration section, the "Pop. ALL"
 aggregate block and one population block per patch in shuffled order. Every
-year line holds four numbers (mean, low, high, deviation); about one value in
-five is zero, and some patches die out and stay at zero.
+year line holds four numbers (mean, low, high, deviation). Patches lie at
+random in a square of 500 x 500 map units (0.25 km each).
+
+By default about one value in five is zero, and some patches die out and
+stay at zero. With --north SPEED the range moves north at a known speed
+instead: a patch is occupied in a year when it lies in a band of suitable
+habitat whose southern edge starts at y = 0 and moves north by SPEED map
+units a year, and a patch in the band is empty in about one year in five
+(--gaps); so the range margins, the centres and the occupied area move at
+the band's speed, give or take the randomness of the patches, as the rates
+of range-shift studies are tested on.
 """
 
+import argparse
 import random
-import sys
+
+SIDE = 500.0
 
 
 def year_lines(rng, years, pool, zero):
@@ -27,11 +36,40 @@ def year_lines(rng, years, pool, zero):
     return lines
 
 
+def band_lines(rng, years, pool, zero, y, band):
+    """The year lines of a patch at y: occupied while the band (the options
+    north, band and gaps) covers it, except in about a share gaps of those
+    years."""
+    lines = []
+    for year in range(years):
+        south = band.north * year
+        inside = south <= y <= south + band.band
+        lines.append(rng.choice(pool) if inside and rng.random() >= band.gaps else zero)
+    return lines
+
+
+def arguments():
+    parser = argparse.ArgumentParser(description=__doc__.strip().splitlines()[0],
+                                     epilog="\n".join(__doc__.strip().splitlines()[2:]),
+                                     formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("patches", metavar="PATCHES", type=int, help="the number of patches")
+    parser.add_argument("years", metavar="YEARS", type=int, help="the number of simulated years")
+    parser.add_argument("output", metavar="OUTPUT", help="the MP file to write")
+    parser.add_argument("seed", metavar="SEED", type=int, nargs="?", default=1,
+                        help="the seed of the random numbers (default 1): the same seed writes the same file")
+    parser.add_argument("--north", metavar="SPEED", type=float,
+                        help="move a band of suitable habitat north at SPEED map units a year (0.25 km each)")
+    parser.add_argument("--band", metavar="WIDTH", type=float, default=150.0,
+                        help="with --north, the band's width from south to north in map units (default 150)")
+    parser.add_argument("--gaps", metavar="SHARE", type=float, default=0.2,
+                        help="with --north, the share of years in which a patch in the band is empty (default 0.2)")
+    return parser.parse_args()
+
+
 def main():
-    if len(sys.argv) not in (4, 5):
-        sys.exit(__doc__.strip().splitlines()[2])
-    patches, years, output = int(sys.argv[1]), int(sys.argv[2]), sys.argv[3]
-    rng = random.Random(int(sys.argv[4]) if len(sys.argv) == 5 else 1)
+    args = arguments()
+    patches, years, output = args.patches, args.years, args.output
+    rng = random.Random(args.seed)
     pool = []
     for _ in range(4096):
         mean = rng.choice([rng.randrange(1, 100), rng.randrange(1, 5000), round(rng.uniform(0.1, 900.0), 2)])
@@ -45,8 +83,10 @@ def main():
         out.write("Map resolution: 0.25 km per cell\n")
         out.write("Stages: juveniles adults\n")
         out.write("Replications 100, duration %d time steps\n" % years)
+        ys = []
         for i in range(1, patches + 1):
-            x, y = rng.uniform(0.0, 500.0), rng.uniform(0.0, 500.0)
+            x, y = rng.uniform(0.0, SIDE), rng.uniform(0.0, SIDE)
+            ys.append(float(f"{y:.3f}"))
             out.write(f"Patch {i},{x:.3f},{y:.3f},habitat_{i}.KCH,{rng.randrange(50, 900)},0.85,1\n")
         out.write("Migration\nTRUE\n")
         out.write("0.000,0.120,0.050,0.000\n")
@@ -56,7 +96,10 @@ def main():
         rng.shuffle(order)
         for number in order:
             out.write(f"Pop. {number}\n")
-            out.writelines(year_lines(rng, years, pool, zero))
+            if args.north is None:
+                out.writelines(year_lines(rng, years, pool, zero))
+            else:
+                out.writelines(band_lines(rng, years, pool, zero, ys[number - 1], args))
         out.write("Occupancy summary\nend of results\n")
 
 

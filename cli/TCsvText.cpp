@@ -17,32 +17,32 @@ void TCsvText::AppendField(std::string& line, std::string_view field, char delim
     line += '"';
 }
 
-std::string TCsvText::Header(const TYearTable::Table& table, char delimiter) {
+std::string TCsvText::Header(const TTable& table, char delimiter) {
     std::string line;
     AppendField(line, "file", delimiter);
-    line += delimiter;
-    AppendField(line, "year", delimiter);
-    for (const std::string& name : table.names) {
+    for (const TTable::Column& column : table.columns) {
         line += delimiter;
-        AppendField(line, name, delimiter);
+        AppendField(line, column.name, delimiter);
     }
     line += '\n';
     return line;
 }
 
-std::string TCsvText::Rows(std::string_view file, const TYearTable::Table& table, char delimiter) {
+std::string TCsvText::Rows(std::string_view file, const TTable& table, char delimiter) {
     std::string quotedFile;
     AppendField(quotedFile, file, delimiter);
     std::string text;
     std::string number;
-    for (std::size_t row = 0; row < table.years.size(); ++row) {
+    for (std::size_t row = 0; row < table.Rows(); ++row) {
         text += quotedFile;
-        text += delimiter;
-        AppendField(text, std::to_string(table.years[row]), delimiter);
-        for (const std::vector<double>& column : table.columns) {
+        for (const TTable::Column& column : table.columns) {
             text += delimiter;
+            if (column.kind == TTable::Column::Kind::Text) {
+                AppendField(text, column.texts[row], delimiter);
+                continue;
+            }
             number.clear();
-            TNumberText::Append(number, column[row]);
+            TNumberText::Append(number, column.numbers[row]);
             AppendField(text, number, delimiter);
         }
         text += '\n';

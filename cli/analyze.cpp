@@ -1,9 +1,10 @@
 // quorvane-analyze [OPTIONS] START_YEAR FILE...
 //
-// Writes one table of range-shift and home-range figures per year for one
-// or many MP files: a header line, then one line per file and year, in the
-// order of the files given. Files are analysed on N threads (--jobs): as
-// many files at once as there are threads, each file with its share of them.
+// Writes one table of range-shift and home-range figures for one or many MP
+// files: a header line, then the lines of each file in the order of the
+// files given, one per year (the default), patch or measure (--table).
+// Files are analysed on N threads (--jobs): as many files at once as there
+// are threads, each file with its share of them.
 // Exit status: 0 on success (and for --help and --version), 1 for a bad
 // option or value, 2 when any file could not be analysed (the others still
 // are) or the table cannot be written. With --html, also writes a report of
@@ -32,7 +33,6 @@
 
 #include "analysis/TNumberText.h"
 #include "analysis/TYearTable.h"
-#include "app/TAnalyses.h"
 #include "app/TFailure.h"
 #include "app/TFileRunner.h"
 #include "app/THtmlReport.h"
@@ -41,6 +41,8 @@
 #include "app/detail/TWholeFile.h"
 #include "cli/TArgumentOrder.h"
 #include "cli/TClosedStreams.h"
+#include "app/TTable.h"
+#include "app/TTables.h"
 #include "cli/TCsvText.h"
 #include "cli/TProgressLine.h"
 #include "model/TPatches.h"
@@ -61,10 +63,17 @@ read.csv, pandas' read_csv and spreadsheets read as it is. Coordinates,
 distances and areas are in map units (squared for areas) unless --km is
 given. A year without a value (no occupied patch) reads NA.)";
 
-constexpr const char* kFooter = R"(Columns: file, year, patches, occupied (population above 0), occupied_share
-(0 to 1), total_population, centre_x, centre_y, weighted_centre_x,
-weighted_centre_y, mcp_area, min_x, max_x, min_y, max_y, then those of the
-options above in the order of this list.
+constexpr const char* kFooter = R"(Columns of the years table: file, year, patches, occupied (population above
+0, or above K with --occupied-above), occupied_share (0 to 1),
+total_population, centre_x, centre_y, weighted_centre_x, weighted_centre_y,
+mcp_area, min_x, max_x, min_y, max_y, then those of the options above in the
+order of this list.
+Columns of the patches table: file, patch, x, y, years, occupied_years,
+occupied_share, first_occupied, last_occupied, longest_run, colonisations,
+vacancies, mean_population, max_population, max_year.
+Columns of the rates table: file, measure (every column of the years table
+but patches and occupied_share), slope (per year), slope_se, intercept,
+r_squared, n, first_year, last_year.
 
 Examples:
   quorvane-analyze 2001 results.mp > table.csv
@@ -72,22 +81,27 @@ Examples:
   quorvane-analyze --edge 0.1:y:high --smooth median:5 --shift-from 2001 2001 results.mp
   quorvane-analyze --svg map.svg 2001 results.mp > table.csv
   quorvane-analyze --html report.html 2001 runs/*.mp > runs.csv
+  quorvane-analyze --table patches --occupied-above 1 2001 results.mp
+  quorvane-analyze --table rates --km --rate-years 2001:2050 2001 runs/*.mp
 
 Exit status: 0 done; 1 a bad option or value (one line on standard error);
 2 a file that could not be analysed (named on standard error with the
 cause; the other files are still analysed) or a table that cannot be
 written.)";
 
-// A year table in two blocks of memory: its names, each ending in '\n', and
-// its years followed by each column's values.
+// A years table in two blocks of memory: its names, each ending in '\n',
+// and its years followed by each column's values.
 struct PackedTable {
     std::string names;
     std::vector<double> values;
 
-    explicit PackedTable(const TYearTable::Table& table) : values(table.years.begin(), table.years.end()) {
-        for (const std::string& name : table.names) names += name + '\n';
-        values.reserve(table.years.size() * (table.columns.size() + 1));
-        for (const std::vector<double>& column : table.columns) values.insert(values.end(), column.begin(), column.end());
+    // Of the years table: its first column is the year.
+    explicit PackedTable(const TTable& table) {
+        values.reserve(table.Rows() * table.columns.size());
+        for (const TTable::Column& column : table.columns) {
+            if (&column != &table.columns.front()) names += column.name + '\n';
+            values.insert(values.end(), column.numbers.begin(), column.numbers.end());
+        }
     }
 
     TYearTable::Table Unpack() const {
@@ -125,16 +139,17 @@ enum class ForReport { Nothing, Table, TableAndMap };
 // Analyses one file into its outcome on the threads given; never throws.
 // The bytes read from it are added to bytesRead as they are read.
 void AnalyseFile(const std::string& path, std::int32_t startYear, unsigned threads,
-                 const TYearTable::Options& options, char delimiter, const std::string& svgPath, ForReport forReport,
+                 const TTables::Request& request, char delimiter, const std::string& svgPath, ForReport forReport,
                  std::atomic<std::uint64_t>& bytesRead, FileOutcome& outcome) {
     const std::string& name = TFileRunner::NameOf(path);
     try {
-        const TYearTable::Table table =
-            TAnalyses::FileTable(path, startYear, options, threads, [&](TPatches* patches) {
-                if (forReport == ForReport::TableAndMap) outcome.map = THtmlReport::MakeMap(patches, path, options.km);
+        const TTable table =
+            TTables::FileTable(path, startYear, request, threads, [&](TPatches* patches) {
+                if (forReport == ForReport::TableAndMap)
+                    outcome.map = THtmlReport::MakeMap(patches, path, request.options.km);
                 if (svgPath.empty()) return;
                 TSvgMap::Options mapOptions;
-                mapOptions.km = options.km;
+                mapOptions.km = request.options.km;
                 mapOptions.title = name;
                 const TSvgMap::Result map = TSvgMap::Draw(patches, mapOptions);  // before the file is opened
                 TWholeFile::Write(svgPath, map.svg, "the map");
@@ -166,8 +181,9 @@ constexpr const char* kUsage = "quorvane-analyze [OPTIONS] START_YEAR FILE...";
 constexpr const char* kSeeHelp = " (see quorvane-analyze --help)";
 
 // The options that are given once at most.
-constexpr const char* kSingleOptions[] = {"--delimiter", "--km",   "--clean", "--shift-from", "--mcp-percent",
-                                          "--jobs",      "--svg",  "--html"};
+constexpr const char* kSingleOptions[] = {"--delimiter", "--km",         "--clean",          "--shift-from",
+                                          "--mcp-percent", "--turnover", "--occupied-above", "--table",
+                                          "--rate-years",  "--jobs",     "--svg",            "--html"};
 
 // Throws std::invalid_argument with the command's message when the
 // arguments that CLI11 has parsed are not as the command takes them.
@@ -230,6 +246,9 @@ std::vector<std::string> ReportSettings(std::int32_t startYear, const TYearTable
     for (const std::string& smoothing : smoothings) settings.push_back("--smooth " + smoothing);
     if (options.shiftFrom) settings.push_back("--shift-from " + std::to_string(*options.shiftFrom));
     if (options.mcpPercent) settings.push_back("--mcp-percent " + TNumberText::Shortest(*options.mcpPercent));
+    if (options.turnover) settings.emplace_back("--turnover");
+    if (options.occupiedAbove != 0.0)
+        settings.push_back("--occupied-above " + TNumberText::Shortest(options.occupiedAbove));
     return settings;
 }
 
@@ -266,6 +285,10 @@ int Run(int argc, char* argv[]) {
     std::string jobsText;
     std::string svgPath;
     std::string htmlPath;
+    std::string tableText;
+    bool turnover = false;
+    std::string occupiedAboveText;
+    std::string rateYearsText;
 
     // The arguments are checked after parsing, so that every message is
     // the command's own: the positionals are not required here, unknown
@@ -306,6 +329,28 @@ int Run(int argc, char* argv[]) {
                    "Add the area of the minimum convex polygon of the P percent of occupied patches nearest to the "
                    "year's centre (0 below three patches). Example: --mcp-percent 95 adds mcp_95_area")
         ->type_name("P");
+    app.add_flag("--turnover", turnover,
+                 "Add colonised and vacated (the patches occupied in a year and not in the year before, and the "
+                 "other way round) and turnover ((colonised + vacated) / the patches occupied in either year); NA "
+                 "in the first year. Example: --turnover");
+    app.add_option("--occupied-above", occupiedAboveText,
+                   "Count a patch as occupied when its population is above K (default 0), in every column that "
+                   "counts occupied patches (occupied, plain centres, margins, home ranges, turnover, the patches "
+                   "table); total_population and weighted centres stay as they are. Example: --occupied-above 0.5")
+        ->type_name("K");
+    {
+        std::string names;
+        for (const TTables::Entry& entry : TTables::Entries())
+            names += std::string(names.empty() ? "" : "; ") + entry.name + ": " + entry.rows;
+        app.add_option("--table", tableText,
+                       "The table to write (default years): " + names +
+                           ". The patches table takes --km, --clean and --occupied-above only; the rates table "
+                           "no --smooth or --shift-from. Example: --table rates")
+            ->type_name("NAME");
+    }
+    app.add_option("--rate-years", rateYearsText,
+                   "Fit the rates table's lines over the years FROM to TO only. Example: --rate-years 2001:2050")
+        ->type_name("FROM:TO");
     app.add_option("--jobs", jobsText,
                    "Analyse the files on N threads (default: the number of cores): N files at once, or fewer "
                    "files sharing the threads; rows keep the order of the files. Example: --jobs 2")
@@ -343,7 +388,8 @@ int Run(int argc, char* argv[]) {
     }
 
     std::int32_t startYear = 0;
-    TYearTable::Options options;
+    TTables::Request request;
+    TYearTable::Options& options = request.options;
     unsigned jobs = std::max(1u, std::thread::hardware_concurrency());
     try {
         using Whole = TOptionValue::Whole;
@@ -355,6 +401,14 @@ int Run(int argc, char* argv[]) {
         if (app.count("--shift-from") > 0)
             options.shiftFrom = TOptionValue::WholeNumber(Whole::ShiftYear, shiftFromText);
         if (app.count("--mcp-percent") > 0) options.mcpPercent = TOptionValue::Percent(mcpPercentText);
+        options.turnover = turnover;
+        if (app.count("--occupied-above") > 0) options.occupiedAbove = TOptionValue::OccupiedAbove(occupiedAboveText);
+        if (app.count("--table") > 0) request.kind = TOptionValue::Table(tableText);
+        if (app.count("--rate-years") > 0) request.rateYears = TOptionValue::RateYears(rateYearsText);
+        TTables::Check(request);
+        if (!htmlPath.empty() && request.kind != TTables::Kind::Years)
+            throw std::invalid_argument("--html shows the years table, so it takes no --table " +
+                                        TMessageText::Quoted(tableText));
         if (app.count("--jobs") > 0) jobs = static_cast<unsigned>(TOptionValue::WholeNumber(Whole::Jobs, jobsText));
         TFileRunner::CheckPaths(files);
         if (!svgPath.empty()) TFileRunner::CheckOutput(svgPath, "the map", files);
@@ -396,7 +450,7 @@ int Run(int argc, char* argv[]) {
                 const ForReport forReport = htmlPath.empty() ? ForReport::Nothing
                                             : i == 0         ? ForReport::TableAndMap
                                                              : ForReport::Table;
-                AnalyseFile(files[i], startYear, threads, options, separator, svgPath, forReport, bytesRead[i],
+                AnalyseFile(files[i], startYear, threads, request, separator, svgPath, forReport, bytesRead[i],
                             outcomes[i]);
                 if (sizes[i] > 0) bytesRead[i] = sizes[i];  // what the reading left unread, or all of a failed file
                 ++filesDone;

@@ -19,6 +19,10 @@ fewer = landscape.cleaned(3)                      # a new landscape
 
 # quorvane-analyze's table, options as the command spells them
 table = landscape.analyze(km=True, edge="0.2:y:high", smooth="median:5", shift_from=2001)
+print(landscape.turnover())                       # colonised, vacated, turnover per year
+print(landscape.patch_table(occupied_above=20))   # one row per patch: first_occupied, colonisations, ...
+rates = landscape.rates(km=True).set_index("measure")
+print(rates.loc["max_y_km", ["slope", "slope_se"]])  # the northern margin's km a year
 
 figure, axes = plt.subplots()
 axes.scatter(landscape.x, landscape.y, c=landscape.populations[:, -1] > 0, cmap="Greens", edgecolors="black")

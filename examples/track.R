@@ -16,6 +16,11 @@ mcp_areas(woodland, percent = 95)         # year, mcp_area
 table <- analyze("examples/woodland.mp", 2001, km = TRUE, edge = "0.1:y:high", shift_from = 2001)
 table[c("year", "weighted_centre_x_km", "weighted_centre_y_km", "weighted_centre_shift_distance_km")]
 
+# Who was colonised when, the turnover, and the northern margin's km a year.
+patch_table(woodland, occupied_above = 20)[c("patch", "first_occupied", "colonisations", "vacancies")]
+turnover(woodland)                        # year, colonised, vacated, turnover
+subset(rates(woodland, km = TRUE), measure == "max_y_km", c(slope, slope_se, r_squared))
+
 # Failures are conditions of a class for each kind, with the file and line.
 tryCatch(read_mp("examples/missing.mp", 2001), quorvane_read_error = function(e) conditionMessage(e))
 

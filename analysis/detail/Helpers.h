@@ -14,8 +14,11 @@
 
 namespace analysis_detail {
 
-// Whether the patch holds the year with a population greater than 0.0.
-inline bool IsOccupied(const TPatch* patch, std::int32_t year) { return patch->HasYear(year) && patch->GetYear(year) > 0.0; }
+// Whether the patch holds the year with a population above the threshold
+// (greater than 0.0 unless given).
+inline bool IsOccupied(const TPatch* patch, std::int32_t year, double occupiedAbove = 0.0) {
+    return patch->HasYear(year) && patch->GetYear(year) > occupiedAbove;
+}
 
 // The patches in name order.
 inline std::vector<const TPatch*> ListPatches(TPatches* patches) {
@@ -34,30 +37,34 @@ TCentroids* MakeCentreTrack(const std::vector<std::int32_t>& years, Centre centr
 }
 
 // Adds the values that the patch holds for the years first to last, with
-// its location, to the accumulator of their year in each list
-// (accumulators[i] belongs to years[i]; years as MakeYearList gives them).
+// its location and whether it is occupied (its population is above
+// occupiedAbove, decided once for all), to the accumulator of their year in
+// each list (accumulators[i] belongs to years[i]; years as MakeYearList
+// gives them).
 template <class... Accumulators>
 void AddValuesOf(const TPatch* patch, std::int32_t first, std::int32_t last, const std::vector<std::int32_t>& years,
-                 std::vector<Accumulators>&... accumulators) {
+                 double occupiedAbove, std::vector<Accumulators>&... accumulators) {
     const double x = patch->GetX();
     const double y = patch->GetY();
     const std::int64_t start = years.front();
     patch->ForEachYearIn(first, last, [&](std::int32_t year, double population) {
         const auto at = static_cast<std::size_t>(year - start);
-        (accumulators[at].Add(x, y, population), ...);
+        const bool occupied = population > occupiedAbove;
+        (accumulators[at].Add(x, y, population, occupied), ...);
     });
 }
 
 // Adds every value held by every patch, with the patch's location, to the
-// accumulator of its year in each list, as AddValuesOf: one pass over the
-// values, patches in name order, so each year's values arrive in name
-// order, as in a walk per year.
+// accumulator of its year in each list, as AddValuesOf with occupied
+// meaning a population above 0.0: one pass over the values, patches in
+// name order, so each year's values arrive in name order, as in a walk per
+// year.
 template <class... Accumulators>
 void AddHeldValues(TPatches* patches, const std::vector<std::int32_t>& years,
                    std::vector<Accumulators>&... accumulators) {
     if (years.empty()) return;
     patches->ForEachPatch([&](const TPatch* patch) {
-        AddValuesOf(patch, years.front(), years.back(), years, accumulators...);
+        AddValuesOf(patch, years.front(), years.back(), years, 0.0, accumulators...);
     });
 }
 

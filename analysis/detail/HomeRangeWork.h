@@ -21,8 +21,9 @@ namespace analysis_detail {
 // after them.
 class HomeRangeWork {
 public:
-    // The work for the collection, which must outlive it.
-    explicit HomeRangeWork(TPatches* patches);
+    // The work for the collection, which must outlive it; a patch is
+    // occupied when its population is above occupiedAbove.
+    explicit HomeRangeWork(TPatches* patches, double occupiedAbove = 0.0);
 
     // A visit of the years first to last of a patch: (patch, first, last).
     using BlockVisit = std::function<void(const TPatch*, std::int32_t, std::int32_t)>;
@@ -41,6 +42,7 @@ public:
 
 private:
     std::vector<const TPatch*> byName;
+    double above;
     std::vector<std::int32_t> years;
     hull::SubsetHulls hulls;
     std::atomic<std::size_t> nextBlock{0};

@@ -8,15 +8,13 @@
 namespace analysis_detail {
 
 // A range margin: the smallest (Upper false) or largest (Upper true) X and Y
-// of the patch locations added with a population greater than 0.0; NaN, NaN
-// when there are none.
+// of the patch locations added as occupied; NaN, NaN when there are none.
 template <bool Upper>
 class Margin {
 public:
     // Without a branch on the population, as occupancy is hard to predict.
     // A NaN location moves no margin.
-    void Add(double locationX, double locationY, double population) {
-        const bool occupied = population > 0.0;
+    void Add(double locationX, double locationY, double, bool occupied) {
         x = Select(occupied & Beyond(locationX, x), locationX, x);
         y = Select(occupied & Beyond(locationY, y), locationY, y);
         any = any || occupied;

@@ -8,7 +8,7 @@ namespace analysis_detail {
 // counts): the occupied patches of the report.
 class NonzeroCount {
 public:
-    void Add(double, double, double population) { count += population != 0.0; }
+    void Add(double, double, double population, bool) { count += population != 0.0; }
 
     std::int32_t Result() const { return count; }
 

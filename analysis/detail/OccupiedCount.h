@@ -4,11 +4,11 @@
 
 namespace analysis_detail {
 
-// The number of patches added with a population greater than 0.0: the
-// occupied patches of the centres, margins and home ranges.
+// The number of patches added as occupied: the occupied patches of the
+// centres, margins and home ranges.
 class OccupiedCount {
 public:
-    void Add(double, double, double population) { count += population > 0.0; }
+    void Add(double, double, double, bool occupied) { count += occupied; }
 
     std::int32_t Result() const { return count; }
 

@@ -43,4 +43,8 @@ std::string PercentOutside(double percent) {
     return "percent " + ShownNumber(percent) + " is not above 0 and at most 100";
 }
 
+std::string ThresholdRefused(const std::string& shown) {
+    return "threshold for occupied \"" + shown + "\" is not a number of 0 or more, such as 0.5";
+}
+
 }  // namespace analysis_detail

@@ -28,5 +28,7 @@ std::string SmoothingRefused(const std::string& text);
 std::string PercentNotNumber(const std::string& shown);
 // The percent, a number, is not above 0 and at most 100.
 std::string PercentOutside(double percent);
+// The threshold for occupied shown is not a finite number of 0 or more.
+std::string ThresholdRefused(const std::string& shown);
 
 }  // namespace analysis_detail

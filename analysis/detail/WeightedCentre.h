@@ -8,9 +8,9 @@ namespace analysis_detail {
 // The centre of the patches added, weighted by their populations.
 class WeightedCentre {
 public:
-    void Add(const TPatch* patch, double weight) { Add(patch->GetX(), patch->GetY(), weight); }
-    // As above, for a patch at (x, y).
-    void Add(double x, double y, double weight) {
+    void Add(const TPatch* patch, double weight) { Add(patch->GetX(), patch->GetY(), weight, false); }
+    // As above, for a patch at (x, y); whether it is occupied plays no part.
+    void Add(double x, double y, double weight, bool) {
         sumX += x * weight;
         sumY += y * weight;
         sumW += weight;

@@ -27,10 +27,17 @@ def by_year(columns):
     return frame.set_index("year")
 
 
+def as_frame(columns):
+    """A DataFrame of the columns; without pandas, the dict of numpy arrays
+    as it is."""
+    pandas = pandas_or_none()
+    return columns if pandas is None else pandas.DataFrame(columns)
+
+
 def with_file(path, columns):
     """The columns with a first column "file" holding the path, as rows of
     quorvane-analyze's table (a DataFrame, or a dict of numpy arrays)."""
-    rows = len(columns["year"])
+    rows = len(next(iter(columns.values()))) if columns else 0
     table = {"file": numpy.full(rows, path, dtype=object)}
     table.update(columns)
     pandas = pandas_or_none()

@@ -3,11 +3,12 @@
 import numpy
 
 from . import _quorvane
-from ._frames import by_year
+from ._frames import as_frame, by_year
 
 # quorvane-analyze's options in the command's spelling (--shift-from as
 # shift_from); --delimiter, --jobs and --svg concern the command's output.
-ANALYZE_OPTIONS = ("km", "clean", "edge", "smooth", "shift_from", "mcp_percent")
+ANALYZE_OPTIONS = ("table", "km", "clean", "edge", "smooth", "shift_from", "mcp_percent", "turnover",
+                   "occupied_above", "rate_years")
 
 
 def table_options(options):
@@ -18,12 +19,16 @@ def table_options(options):
     if unknown:
         raise TypeError(f"unknown option {unknown[0]!r}; the options are {', '.join(ANALYZE_OPTIONS)}")
     return _quorvane.table_options(
+        table=options.get("table"),
         km=options.get("km", False),
         clean=options.get("clean"),
         edges=options.get("edge"),
         smoothings=options.get("smooth"),
         shift_from=options.get("shift_from"),
         mcp_percent=options.get("mcp_percent"),
+        turnover=options.get("turnover", False),
+        occupied_above=options.get("occupied_above"),
+        rate_years=options.get("rate_years"),
     )
 
 
@@ -145,13 +150,42 @@ class Landscape:
         --mcp-percent P; 0 below three patches. With km, in km2."""
         return by_year(self._collection.mcp_areas(percent, km))
 
+    def turnover(self, occupied_above=0):
+        """Per year, as --turnover: ``colonised``, the patches occupied in
+        the year and not in the year before (a year a patch does not hold
+        counts as not occupied); ``vacated``, the other way round;
+        ``turnover``, (colonised + vacated) / the patches occupied in either
+        year. NaN in the first year, and turnover NaN when no patch is
+        occupied in either year. A patch is occupied when its population is
+        above occupied_above."""
+        return by_year(self._collection.turnover(occupied_above))
+
+    def patch_table(self, **options):
+        """One row per patch in name order, as --table patches: patch, x, y,
+        years, occupied_years, occupied_share, first_occupied,
+        last_occupied, longest_run, colonisations, vacancies,
+        mean_population, max_population, max_year. Takes km, clean and
+        occupied_above, in the command's spelling."""
+        return self.analyze(table="patches", **options)
+
+    def rates(self, **options):
+        """One row per measure of the year table, as --table rates: the
+        least-squares line against the calendar year (measure, slope per
+        year, slope_se, intercept, r_squared, n, first_year, last_year).
+        Takes the options of analyze() but smooth and shift_from, and
+        rate_years="FROM:TO"."""
+        return self.analyze(table="rates", **options)
+
     def analyze(self, **options):
         """quorvane-analyze's table for this landscape: the same columns,
         names and values as the command with the same options, given in its
-        spelling: km=True, clean=3, edge=["0.1:y:high"], smooth=["median:5"],
-        shift_from=2005, mcp_percent=95 (edge and smooth take one text or a
-        list). Indexed by year, without the command's file column."""
-        return by_year(self._collection.analyze(table_options(options)))
+        spelling: table="patches", km=True, clean=3, edge=["0.1:y:high"],
+        smooth=["median:5"], shift_from=2005, mcp_percent=95, turnover=True,
+        occupied_above=0.5, rate_years="2001:2050" (edge and smooth take one
+        text or a list). Without the command's file column; the year table
+        is indexed by year."""
+        columns = self._collection.analyze(table_options(options))
+        return by_year(columns) if "year" in columns else as_frame(columns)
 
 
 def load(path, start_year):

@@ -9,6 +9,10 @@ from ._frames import concatenate, pandas_or_none, with_file
 from ._landscape import table_options
 
 
+# The column after "file" of each table, for a table of no rows.
+FIRST_COLUMNS = {"years": "year", "patches": "patch", "rates": "measure"}
+
+
 def analyze_file(path, start_year, options, threads=1):
     """(table, None) with the table of one file as a dict of numpy arrays
     ("year" first), or (None, exception) with the failure, whose message
@@ -25,8 +29,9 @@ def _message(error):
 
 def analyze_many(paths, start_year, client=None, errors="raise", jobs=None, **options):
     """quorvane-analyze's table of many MP files: one table with the column
-    "file" first (the path as given), then "year" and the columns of
-    Landscape.analyze(**options), the files' rows in the order of paths.
+    "file" first (the path as given), then the columns of
+    Landscape.analyze(**options), the files' rows in the order of paths:
+    the year table, or with table="patches" or table="rates" those tables.
 
     Without a client the files are analysed by the library on ``jobs``
     threads (default: the number of cores), as the command shares them:
@@ -65,7 +70,7 @@ def analyze_many(paths, start_year, client=None, errors="raise", jobs=None, **op
             raise error
         else:
             failures.append((path, _message(error)))
-    table = concatenate(tables, ["file", "year"])
+    table = concatenate(tables, ["file", FIRST_COLUMNS.get(options.get("table", "years"), "year")])
     if errors == "raise":
         return table
     return table, _failures(failures)

@@ -1,7 +1,7 @@
 // quorvane._quorvane: the library's collections and analyses for the Python
 // package. It converts Python's values for the library's shared layer
 // (app/), which checks them, and converts what comes back: results leave as
-// dicts of numpy arrays ("year" first, counts as int32), which the package
+// dicts of numpy arrays (counts as int32, texts as str), which the package
 // turns into data frames, and failures as Python exceptions by their kind.
 // Loading and the analyses run without the GIL, so that Python threads may
 // load and analyse at once.
@@ -27,6 +27,8 @@
 #include "app/TFileRunner.h"
 #include "app/TOptionValue.h"
 #include "app/TPatchArrays.h"
+#include "app/TTable.h"
+#include "app/TTables.h"
 #include "app/TTrackArrays.h"
 #include "model/TCentroids.h"
 #include "model/TPatches.h"
@@ -146,20 +148,30 @@ std::vector<std::string> TextsOf(py::handle value, const char* argument) {
     return texts;
 }
 
-// The result {"year": years, name: column, ...}: counts as int32, other
-// columns as float64.
-py::dict Result(TYearTable::Table table) {
+// The result {name: column, ...} in the table's order: texts as object
+// arrays of str, whole numbers as int32, other numbers as float64.
+py::dict Result(TTable table) {
     py::dict result;
-    result["year"] = Array(std::move(table.years));
-    for (std::size_t i = 0; i < table.names.size(); ++i) {
-        if (table.counts[i])
-            result[py::str(table.names[i])] =
-                Array(std::vector<std::int32_t>(table.columns[i].begin(), table.columns[i].end()));
-        else
-            result[py::str(table.names[i])] = Array(std::move(table.columns[i]));
+    for (TTable::Column& column : table.columns) {
+        switch (column.kind) {
+            case TTable::Column::Kind::Text: {
+                py::list texts;
+                for (const std::string& text : column.texts) texts.append(Text(text));
+                result[Text(column.name)] = py::module_::import("numpy").attr("array")(texts, "dtype"_a = "object");
+                break;
+            }
+            case TTable::Column::Kind::Whole:
+                result[Text(column.name)] =
+                    Array(std::vector<std::int32_t>(column.numbers.begin(), column.numbers.end()));
+                break;
+            case TTable::Column::Kind::Number: result[Text(column.name)] = Array(std::move(column.numbers)); break;
+        }
     }
     return result;
 }
+
+// The result {"year": years, name: column, ...} of a year table.
+py::dict Result(TYearTable::Table table) { return Result(TTable::OfYears(std::move(table))); }
 
 // The Python exception of the failure, by its kind: quorvane.MPFileError
 // (with path and line), OSError with its errno (FileNotFoundError, ...),
@@ -315,15 +327,20 @@ public:
         return Run([&] { return TAnalyses::McpAreas(patches.get(), value, inKm); });
     }
 
-    py::dict Analyze(const TYearTable::Options& options) const {
-        return Run([&] { return TAnalyses::YearTable(patches.get(), options); });
+    py::dict Turnover(py::handle occupiedAbove) const {
+        const double above = TOptionValue::OccupiedAbove(RealOf(occupiedAbove, "occupied_above"));
+        return Run([&] { return TAnalyses::Turnover(patches.get(), above); });
+    }
+
+    py::dict Analyze(const TTables::Request& request) const {
+        return Run([&] { return TAnalyses::Table(patches.get(), request); });
     }
 
 private:
     // The result of the analysis, run without the GIL.
     template <class Analysis>
     static py::dict Run(Analysis analysis) {
-        TYearTable::Table table;
+        decltype(analysis()) table;
         {
             py::gil_scoped_release release;
             table = analysis();
@@ -334,11 +351,14 @@ private:
     std::unique_ptr<TPatches> patches;
 };
 
-// quorvane-analyze's options from their values in the command's spelling;
-// None leaves an option out.
-TYearTable::Options TableOptions(py::handle km, py::handle clean, py::handle edges, py::handle smoothings,
-                                 py::handle shiftFrom, py::handle mcpPercent) {
-    TYearTable::Options options;
+// quorvane-analyze's table and options from their values in the command's
+// spelling; None leaves an option out.
+TTables::Request TableOptions(py::handle table, py::handle km, py::handle clean, py::handle edges,
+                              py::handle smoothings, py::handle shiftFrom, py::handle mcpPercent, py::handle turnover,
+                              py::handle occupiedAbove, py::handle rateYears) {
+    TTables::Request request;
+    TYearTable::Options& options = request.options;
+    if (!table.is_none()) request.kind = TOptionValue::Table(TextOf(table, "table"));
     options.km = FlagOf(km, "km");
     if (!clean.is_none()) options.cleanRunLength = WholeOf(clean, TOptionValue::Whole::RunLength, "clean");
     for (const std::string& text : TextsOf(edges, "edge")) options.edges.push_back(TOptionValue::Edge(text));
@@ -346,7 +366,12 @@ TYearTable::Options TableOptions(py::handle km, py::handle clean, py::handle edg
         options.smoothings.push_back(TOptionValue::Smoothing(text));
     if (!shiftFrom.is_none()) options.shiftFrom = WholeOf(shiftFrom, TOptionValue::Whole::ShiftYear, "shift_from");
     if (!mcpPercent.is_none()) options.mcpPercent = PercentOf(mcpPercent, "mcp_percent");
-    return options;
+    options.turnover = FlagOf(turnover, "turnover");
+    if (!occupiedAbove.is_none())
+        options.occupiedAbove = TOptionValue::OccupiedAbove(RealOf(occupiedAbove, "occupied_above"));
+    if (!rateYears.is_none()) request.rateYears = TOptionValue::RateYears(TextOf(rateYears, "rate_years"));
+    TTables::Check(request);
+    return request;
 }
 
 // The paths of many files: a list (or other iterable) of paths, not one
@@ -362,7 +387,7 @@ std::vector<std::string> PathsOf(py::handle paths) {
 }
 
 // (table, None) or (None, exception) for the outcome of one file.
-py::tuple OutcomeOf(TFileRunner::Outcome outcome) {
+py::tuple OutcomeOf(TFileRunner::TableOutcome outcome) {
     if (outcome.failed) return py::make_tuple(py::none(), ExceptionOf(outcome.failure));
     return py::make_tuple(Result(std::move(outcome.table)), py::none());
 }
@@ -387,9 +412,10 @@ PYBIND11_MODULE(_quorvane, m) {
         }
     });
 
-    py::class_<TYearTable::Options>(m, "TableOptions", "quorvane-analyze's options, checked");
-    m.def("table_options", &TableOptions, "km"_a, "clean"_a, "edges"_a, "smoothings"_a, "shift_from"_a,
-          "mcp_percent"_a, "The options of quorvane-analyze, checked as the command checks them.");
+    py::class_<TTables::Request>(m, "TableOptions", "quorvane-analyze's table and options, checked");
+    m.def("table_options", &TableOptions, "table"_a, "km"_a, "clean"_a, "edges"_a, "smoothings"_a, "shift_from"_a,
+          "mcp_percent"_a, "turnover"_a, "occupied_above"_a, "rate_years"_a,
+          "The table and options of quorvane-analyze, checked as the command checks them.");
 
     py::class_<Landscape>(m, "Landscape", "A loaded MP file: its patches in name order and their populations.")
         .def_readonly("names", &Landscape::names)
@@ -404,6 +430,7 @@ PYBIND11_MODULE(_quorvane, m) {
         .def("edge_centres", &Landscape::EdgeCentres, "share"_a, "axis"_a, "from_"_a, "km"_a)
         .def("cleaned", &Landscape::Cleaned, "run_length"_a)
         .def("mcp_areas", &Landscape::McpAreas, "percent"_a, "km"_a)
+        .def("turnover", &Landscape::Turnover, "occupied_above"_a)
         .def("analyze", &Landscape::Analyze, "options"_a);
 
     m.def("load", &Landscape::Load, "path"_a, "start_year"_a,
@@ -417,12 +444,12 @@ PYBIND11_MODULE(_quorvane, m) {
 
     m.def(
         "analyze_file",
-        [](py::handle path, std::int32_t startYear, const TYearTable::Options& options, unsigned threads) {
-            std::vector<TFileRunner::Outcome> outcomes;
+        [](py::handle path, std::int32_t startYear, const TTables::Request& request, unsigned threads) {
+            std::vector<TFileRunner::TableOutcome> outcomes;
             const std::vector<std::string> paths = {PathOf(path)};
             {
                 py::gil_scoped_release release;
-                outcomes = TFileRunner::YearTables(paths, startYear, options, threads);
+                outcomes = TFileRunner::Tables(paths, startYear, request, threads);
             }
             return OutcomeOf(std::move(outcomes[0]));
         },
@@ -432,15 +459,15 @@ PYBIND11_MODULE(_quorvane, m) {
 
     m.def(
         "analyze_files",
-        [](const std::vector<std::string>& paths, std::int32_t startYear, const TYearTable::Options& options,
+        [](const std::vector<std::string>& paths, std::int32_t startYear, const TTables::Request& request,
            unsigned jobs) {
-            std::vector<TFileRunner::Outcome> outcomes;
+            std::vector<TFileRunner::TableOutcome> outcomes;
             {
                 py::gil_scoped_release release;
-                outcomes = TFileRunner::YearTables(paths, startYear, options, jobs);
+                outcomes = TFileRunner::Tables(paths, startYear, request, jobs);
             }
             py::list results;
-            for (TFileRunner::Outcome& outcome : outcomes) results.append(OutcomeOf(std::move(outcome)));
+            for (TFileRunner::TableOutcome& outcome : outcomes) results.append(OutcomeOf(std::move(outcome)));
             return results;
         },
         "paths"_a, "start_year"_a, "options"_a, "jobs"_a,

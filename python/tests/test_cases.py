@@ -23,8 +23,11 @@ with open(os.path.join(SOURCE_DIR, "tests", "cases", "front-ends.json"), encodin
 CASES = [case for case in TABLE["cases"] if "python" in case.get("fronts", ["command", "python", "r"])]
 
 # The table's options in the command's spelling.
-FLAGS = {"clean": "--clean", "edge": "--edge", "smooth": "--smooth", "shift_from": "--shift-from",
-         "mcp_percent": "--mcp-percent", "jobs": "--jobs"}
+FLAGS = {"table": "--table", "clean": "--clean", "edge": "--edge", "smooth": "--smooth",
+         "shift_from": "--shift-from", "mcp_percent": "--mcp-percent", "occupied_above": "--occupied-above",
+         "rate_years": "--rate-years", "jobs": "--jobs"}
+# The options that are flags of the command.
+SWITCHES = {"km": "--km", "turnover": "--turnover"}
 
 KINDS = {"damaged": quorvane.MPFileError, "cannot_read": OSError, "refused": ValueError}
 
@@ -79,8 +82,8 @@ def run_command(arguments):
 def command_arguments(case, files):
     arguments = []
     for name, given in case.get("options", {}).items():
-        if name == "km":
-            arguments += ["--km"] if given is True else []
+        if name in SWITCHES:
+            arguments += [SWITCHES[name]] if given is True else []
             continue
         for item in given if isinstance(given, list) else [given]:
             arguments += [FLAGS[name], text(item)]
@@ -104,24 +107,31 @@ def same(actual, expected_text, label):
         f"{label}: {actual!r} != {expected_text}"
 
 
-def compare_table(frame, stdout):
-    """The package's table is the command's, column by column."""
+def compare_table(frame, stdout, skip=0):
+    """The package's table is the command's, column by column, texts as
+    texts; skip leaves out the command's first columns (file)."""
     expected = command_table(stdout)
-    assert list(frame.columns) == list(expected)
-    assert list(frame["file"]) == expected["file"]
-    for name in list(expected)[1:]:
+    names = list(expected)[skip:]
+    assert list(frame.columns) == names
+    for name in names:
         column = frame[name].to_numpy()
         assert len(column) == len(expected[name]), name
+        if column.dtype == object:
+            assert list(column) == expected[name], name
+            continue
         for row, (actual, wanted) in enumerate(zip(column, expected[name])):
             same(float(actual), wanted, f"{name} row {row}")
 
 
 def check_pinned(case, frame):
     for name, wanted in case.get("pinned", {}).items():
-        column = frame.index.to_numpy() if name == "year" else frame[name].to_numpy()
+        column = frame.index.to_numpy() if name == "year" and name not in frame else frame[name].to_numpy()
         assert len(column) == len(wanted), name
         for row, (actual, expected) in enumerate(zip(column, wanted)):
-            same(float(actual), str(expected), f"{name} row {row}")
+            if column.dtype == object:
+                assert actual == expected, f"{name} row {row}"
+            else:
+                same(float(actual), str(expected), f"{name} row {row}")
 
 
 def track_of(case, landscape):
@@ -144,6 +154,10 @@ def analysis(case, paths):
         return landscape.edge_centres(args["share"], args["axis"], args["from"], **({"km": args["km"]} if "km" in args else {}))
     if call == "cleaned":
         return landscape.cleaned(args["run_length"]).occupancy()
+    if call == "turnover":
+        return landscape.turnover(**args)
+    if call in ("patch_table", "rates"):
+        return getattr(landscape, call)(**args)
     if call == "smoothed":
         return quorvane.smoothed(track_of(case, landscape), args["method"], args["param"])
     assert call == "shift_from", call
@@ -172,6 +186,11 @@ def test_case(case, paths):
             status, stdout, err = run_command(command_arguments(case, [paths[name] for name in files]))
             assert (status, err) == (0, noted)
             compare_table(result, stdout)
+        elif case["call"] in ("patch_table", "rates"):
+            options = [text(item) for item in case["command"]["options"]]
+            status, stdout, err = run_command(options + [text(case["start_year"]), paths[files[0]]])
+            assert (status, err) == (0, noted)
+            compare_table(result, stdout, skip=1)
         elif "command" in case:
             status, stdout, err = run_command(case["command"].get("options", []) + [text(case["start_year"]),
                                                                                     paths[files[0]]])

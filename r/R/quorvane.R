@@ -118,6 +118,26 @@ mcp_areas <- function(x, percent = 100, start_year = NULL, km = FALSE) {
   areas
 }
 
+turnover <- function(x, start_year = NULL, occupied_above = 0) {
+  x <- as_landscape(x, start_year, sys.call())
+  list2DF(call_library("qv_turnover", x, occupied_above))
+}
+
+patch_table <- function(x, start_year = NULL, km = FALSE, clean = NULL, occupied_above = 0) {
+  x <- as_landscape(x, start_year, sys.call())
+  list2DF(call_library("qv_table", x, "patches", km, clean, character(), character(), NULL, NULL, FALSE,
+                       occupied_above, NULL))
+}
+
+rates <- function(x, start_year = NULL, km = FALSE, clean = NULL, edge = character(), mcp_percent = NULL,
+                  turnover = FALSE, occupied_above = 0, rate_years = NULL) {
+  x <- as_landscape(x, start_year, sys.call())
+  table <- list2DF(call_library("qv_table", x, "rates", km, clean, edge, character(), NULL, mcp_percent, turnover,
+                                occupied_above, rate_years))
+  if (!is.null(mcp_percent)) note_percent(mcp_percent, sys.call())
+  table
+}
+
 # The track itself when it is a data frame with columns year, x and y.
 as_track <- function(track, call) {
   if (!is.data.frame(track) || !all(c("year", "x", "y") %in% names(track))) {
@@ -126,28 +146,30 @@ as_track <- function(track, call) {
   track
 }
 
-analyze <- function(paths, start_year, km = FALSE, clean = NULL, edge = character(),
-                    smooth = character(), shift_from = NULL, mcp_percent = NULL, jobs = NULL,
-                    errors = c("raise", "collect")) {
+analyze <- function(paths, start_year, table = "years", km = FALSE, clean = NULL, edge = character(),
+                    smooth = character(), shift_from = NULL, mcp_percent = NULL, turnover = FALSE,
+                    occupied_above = 0, rate_years = NULL, jobs = NULL, errors = c("raise", "collect")) {
   errors <- match.arg(errors)
   if (!is.character(paths) || anyNA(paths)) {
     type_error("paths must be a character vector of MP files", sys.call())
   }
-  outcomes <- call_library("qv_analyze", path.expand(paths), start_year, km, clean, edge, smooth, shift_from,
-                           mcp_percent, jobs)
+  outcomes <- call_library("qv_analyze", path.expand(paths), start_year, table, km, clean, edge, smooth,
+                           shift_from, mcp_percent, turnover, occupied_above, rate_years, jobs)
   if (!is.null(mcp_percent)) note_percent(mcp_percent, sys.call())
   failed <- vapply(outcomes, inherits, TRUE, "quorvane_failure")
   if (errors == "raise" && any(failed)) raise_failure(outcomes[[which(failed)[1]]], sys.call())
   tables <- lapply(which(!failed), function(i) {
-    table <- outcomes[[i]]
-    c(list(file = rep(paths[i], length(table$year))), table)
+    columns <- outcomes[[i]]
+    c(list(file = rep(paths[i], length(columns[[1]]))), columns)
   })
-  table <- if (length(tables)) {
+  result <- if (length(tables)) {
     do.call(rbind, lapply(tables, list2DF))
   } else {
-    data.frame(file = character(), year = integer())
+    empty <- list(file = character(), if (table == "years") integer() else character())
+    names(empty)[2] <- c(years = "year", patches = "patch", rates = "measure")[[table]]
+    list2DF(empty)
   }
-  if (errors == "raise") return(table)
+  if (errors == "raise") return(result)
   messages <- vapply(outcomes[failed], function(failure) failure$message, "")
-  list(table = table, failures = data.frame(file = paths[failed], message = unname(messages)))
+  list(table = result, failures = data.frame(file = paths[failed], message = unname(messages)))
 }

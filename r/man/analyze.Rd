@@ -3,17 +3,23 @@
 \title{The table of quorvane-analyze for one or many MP files}
 \description{
 Analyses the MP files as \command{quorvane-analyze} does, on several
-threads, and gives its table: one row per file and year, with the same
-columns, names and values.
+threads, and gives its table: one row per file and year (or patch, or
+measure), with the same columns, names and values.
 }
 \usage{
-analyze(paths, start_year, km = FALSE, clean = NULL, edge = character(),
-        smooth = character(), shift_from = NULL, mcp_percent = NULL,
-        jobs = NULL, errors = c("raise", "collect"))
+analyze(paths, start_year, table = "years", km = FALSE, clean = NULL,
+        edge = character(), smooth = character(), shift_from = NULL,
+        mcp_percent = NULL, turnover = FALSE, occupied_above = 0,
+        rate_years = NULL, jobs = NULL, errors = c("raise", "collect"))
 }
 \arguments{
   \item{paths}{the MP files.}
   \item{start_year}{the calendar year of each file's first simulated year.}
+  \item{table}{\code{"years"}, \code{"patches"} (one row per file and
+    patch, as \code{\link{patch_table}}; takes \code{km}, \code{clean} and
+    \code{occupied_above} only) or \code{"rates"} (one row per file and
+    measure, as \code{\link{rates}}; no \code{smooth} or
+    \code{shift_from}).}
   \item{km}{coordinates and distances times the map resolution, areas times
     its square; the names of those columns end in \code{_km} and
     \code{_km2}.}
@@ -28,6 +34,14 @@ analyze(paths, start_year, km = FALSE, clean = NULL, edge = character(),
   \item{mcp_percent}{a percent above 0 and at most 100: adds the area of the
     minimum convex polygon of that percent of the occupied patches; one
     below 1 gives a warning of class \code{quorvane_percent_warning}.}
+  \item{turnover}{adds \code{colonised}, \code{vacated} and
+    \code{turnover} (see \code{\link{turnover}}).}
+  \item{occupied_above}{a patch counts as occupied when its population is
+    above this number (0 or more), in every column that counts occupied
+    patches; \code{total_population} and the weighted centres stay as
+    they are.}
+  \item{rate_years}{\code{"FROM:TO"}: the rates table's lines over these
+    years only.}
   \item{jobs}{the threads (1 to 1024) that analyse the files, shared as
     the command shares them; by default the number of cores.}
   \item{errors}{\code{"raise"}: a file that cannot be analysed raises its
@@ -43,7 +57,9 @@ A data frame: \code{file} (the path), \code{year}, \code{patches},
 \code{centre_x}, \code{centre_y}, \code{weighted_centre_x},
 \code{weighted_centre_y}, \code{mcp_area}, \code{min_x}, \code{max_x},
 \code{min_y}, \code{max_y}, then the columns of the options in the order
-above. \code{NA} marks a year without a value.
+above. \code{NA} marks a year without a value. With \code{table =
+"patches"} or \code{"rates"}, \code{file} and the columns of
+\code{\link{patch_table}} or \code{\link{rates}}.
 }
 \section{Errors}{
 When a file cannot be analysed and \code{errors} is \code{"raise"}, the

@@ -36,6 +36,8 @@
 #include "app/TFileRunner.h"
 #include "app/TOptionValue.h"
 #include "app/TPatchArrays.h"
+#include "app/TTable.h"
+#include "app/TTables.h"
 #include "app/TTrackArrays.h"
 #include "model/TPatch.h"
 #include "model/TPatches.h"
@@ -122,18 +124,29 @@ SEXP MakeDoubles(const std::vector<double>& values) {
     return vector;
 }
 
-// The table as a list: year, then the columns by name, counts as integers.
-// Inside Protected only.
-SEXP MakeTable(const TYearTable::Table& table) {
-    const R_xlen_t count = static_cast<R_xlen_t>(table.names.size()) + 1;
+// Texts as a character vector. Inside Protected only.
+SEXP MakeStrings(const std::vector<std::string>& texts) {
+    SEXP vector = PROTECT(Rf_allocVector(STRSXP, static_cast<R_xlen_t>(texts.size())));
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        SET_STRING_ELT(vector, static_cast<R_xlen_t>(i), MakeString(texts[i]));
+    UNPROTECT(1);
+    return vector;
+}
+
+// The table as a list of its columns by name: texts as character vectors,
+// whole numbers as integers. Inside Protected only.
+SEXP MakeTable(const TTable& table) {
+    const R_xlen_t count = static_cast<R_xlen_t>(table.columns.size());
     SEXP list = PROTECT(Rf_allocVector(VECSXP, count));
     SEXP names = PROTECT(Rf_allocVector(STRSXP, count));
-    SET_VECTOR_ELT(list, 0, MakeIntegers(table.years));
-    SET_STRING_ELT(names, 0, Rf_mkChar("year"));
-    for (std::size_t c = 0; c < table.names.size(); ++c) {
-        const R_xlen_t at = static_cast<R_xlen_t>(c) + 1;
-        SET_VECTOR_ELT(list, at, table.counts[c] ? MakeIntegers(table.columns[c]) : MakeDoubles(table.columns[c]));
-        SET_STRING_ELT(names, at, MakeString(table.names[c]));
+    for (R_xlen_t at = 0; at < count; ++at) {
+        const TTable::Column& column = table.columns[static_cast<std::size_t>(at)];
+        switch (column.kind) {
+            case TTable::Column::Kind::Text: SET_VECTOR_ELT(list, at, MakeStrings(column.texts)); break;
+            case TTable::Column::Kind::Whole: SET_VECTOR_ELT(list, at, MakeIntegers(column.numbers)); break;
+            case TTable::Column::Kind::Number: SET_VECTOR_ELT(list, at, MakeDoubles(column.numbers)); break;
+        }
+        SET_STRING_ELT(names, at, MakeString(column.name));
     }
     Rf_setAttrib(list, R_NamesSymbol, names);
     UNPROTECT(2);
@@ -284,6 +297,12 @@ SEXP Element(SEXP list, const char* name) {
 
 bool IsMissing(double value) { return R_IsNA(value) != 0; }
 
+// The threshold for occupied, checked.
+double OccupiedAboveOf(SEXP value) {
+    const std::optional<double> number = NumberOf(value, "occupied_above");
+    return number ? TOptionValue::OccupiedAbove(*number) : TOptionValue::OccupiedAbove(std::string("NA"));
+}
+
 // The collection that a landscape of read_mp() describes: every value of
 // populations that is not NA (NaN is a value) under its patch and year.
 std::unique_ptr<TPatches> ToPatches(SEXP landscape) {
@@ -351,9 +370,35 @@ SEXP LandscapeOf(TPatches* patches) {
     return Protected(build);
 }
 
-SEXP TableOf(const TYearTable::Table& table) {
+SEXP TableOf(const TTable& table) {
     const auto build = [&] { return MakeTable(table); };
     return Protected(build);
+}
+
+SEXP TableOf(TYearTable::Table table) { return TableOf(TTable::OfYears(std::move(table))); }
+
+// quorvane-analyze's table and options from R's values in the command's
+// spelling; NULL leaves an option out.
+TTables::Request RequestOf(SEXP table, SEXP km, SEXP clean, SEXP edges, SEXP smoothings, SEXP shiftFrom,
+                           SEXP mcpPercent, SEXP turnover, SEXP occupiedAbove, SEXP rateYears) {
+    TTables::Request request;
+    TYearTable::Options& options = request.options;
+    request.kind = TOptionValue::Table(TextOf(table, "table"));
+    options.km = FlagOf(km, "km");
+    if (!Rf_isNull(clean)) options.cleanRunLength = WholeOf(clean, Whole::RunLength, "clean");
+    for (const std::string& text : TextsOf(edges, "edge")) options.edges.push_back(TOptionValue::Edge(text));
+    for (const std::string& text : TextsOf(smoothings, "smooth"))
+        options.smoothings.push_back(TOptionValue::Smoothing(text));
+    if (!Rf_isNull(shiftFrom)) options.shiftFrom = WholeOf(shiftFrom, Whole::ShiftYear, "shift_from");
+    if (!Rf_isNull(mcpPercent)) {
+        const std::optional<double> number = NumberOf(mcpPercent, "mcp_percent");
+        options.mcpPercent = number ? TOptionValue::Percent(*number) : TOptionValue::Percent(std::string("NA"));
+    }
+    options.turnover = FlagOf(turnover, "turnover");
+    options.occupiedAbove = OccupiedAboveOf(occupiedAbove);
+    if (!Rf_isNull(rateYears)) request.rateYears = TOptionValue::RateYears(TextOf(rateYears, "rate_years"));
+    TTables::Check(request);
+    return request;
 }
 
 // A pending user interrupt, checked without letting R jump out of C++.
@@ -439,27 +484,35 @@ SEXP qv_percent_note(SEXP percent) {
     });
 }
 
+SEXP qv_turnover(SEXP landscape, SEXP occupiedAbove) {
+    return Guard([&] {
+        const double above = OccupiedAboveOf(occupiedAbove);
+        return TableOf(TAnalyses::Turnover(ToPatches(landscape).get(), above));
+    });
+}
+
+// quorvane-analyze's table of the landscape.
+SEXP qv_table(SEXP landscape, SEXP table, SEXP km, SEXP clean, SEXP edges, SEXP smoothings, SEXP shiftFrom,
+              SEXP mcpPercent, SEXP turnover, SEXP occupiedAbove, SEXP rateYears) {
+    return Guard([&] {
+        const TTables::Request request =
+            RequestOf(table, km, clean, edges, smoothings, shiftFrom, mcpPercent, turnover, occupiedAbove, rateYears);
+        return TableOf(TAnalyses::Table(ToPatches(landscape).get(), request));
+    });
+}
+
 // The tables of quorvane-analyze for the files, in their order: for each
-// file, its table (a list of year and the columns) or its failure.
-SEXP qv_analyze(SEXP paths, SEXP startYear, SEXP km, SEXP clean, SEXP edges, SEXP smoothings, SEXP shiftFrom,
-                SEXP mcpPercent, SEXP jobs) {
+// file, its table (a list of its columns) or its failure.
+SEXP qv_analyze(SEXP paths, SEXP startYear, SEXP table, SEXP km, SEXP clean, SEXP edges, SEXP smoothings,
+                SEXP shiftFrom, SEXP mcpPercent, SEXP turnover, SEXP occupiedAbove, SEXP rateYears, SEXP jobs) {
     return Guard([&] {
         const std::vector<std::string> files = TextsOf(paths, "paths");
         const std::int32_t start = WholeOf(startYear, Whole::StartYear, "start_year");
-        TYearTable::Options options;
-        options.km = FlagOf(km, "km");
-        if (!Rf_isNull(clean)) options.cleanRunLength = WholeOf(clean, Whole::RunLength, "clean");
-        for (const std::string& text : TextsOf(edges, "edge")) options.edges.push_back(TOptionValue::Edge(text));
-        for (const std::string& text : TextsOf(smoothings, "smooth"))
-            options.smoothings.push_back(TOptionValue::Smoothing(text));
-        if (!Rf_isNull(shiftFrom)) options.shiftFrom = WholeOf(shiftFrom, Whole::ShiftYear, "shift_from");
-        if (!Rf_isNull(mcpPercent)) {
-            const std::optional<double> number = NumberOf(mcpPercent, "mcp_percent");
-            options.mcpPercent = number ? TOptionValue::Percent(*number) : TOptionValue::Percent(std::string("NA"));
-        }
+        const TTables::Request request =
+            RequestOf(table, km, clean, edges, smoothings, shiftFrom, mcpPercent, turnover, occupiedAbove, rateYears);
         const unsigned threads = Rf_isNull(jobs) ? std::max(1u, std::thread::hardware_concurrency())
                                                  : static_cast<unsigned>(WholeOf(jobs, Whole::Jobs, "jobs"));
-        const std::vector<TFileRunner::Outcome> outcomes = TFileRunner::YearTables(files, start, options, threads, [] {
+        const std::vector<TFileRunner::TableOutcome> outcomes = TFileRunner::Tables(files, start, request, threads, [] {
             if (!R_ToplevelExec(CheckInterrupt, nullptr)) throw Interrupted();
         });
         // Each result is kept in the list as soon as it is made.
@@ -501,7 +554,9 @@ extern "C" void R_init_quorvane(DllInfo* info) {
         {"qv_smooth", Entry(&qv_smooth), 3},
         {"qv_shift", Entry(&qv_shift), 2},
         {"qv_mcp_areas", Entry(&qv_mcp_areas), 3},
-        {"qv_analyze", Entry(&qv_analyze), 9},
+        {"qv_turnover", Entry(&qv_turnover), 2},
+        {"qv_table", Entry(&qv_table), 11},
+        {"qv_analyze", Entry(&qv_analyze), 13},
         {"qv_percent_note", Entry(&qv_percent_note), 1},
         {nullptr, nullptr, 0}};
     R_registerRoutines(info, nullptr, entries, nullptr, nullptr);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "analysis/TCentroidTools.h"
+#include "analysis/TPatchHistory.h"
 #include "analysis/TYearTable.h"
 #include "tests/analysis/TestTracks.h"
 
@@ -80,6 +81,9 @@ TEST(YearTable, MakeRefusesOptionsBeforeAnyWork) {
          "smoothing \"exp:nan\" is not"},
         {with([&](TYearTable::Options& o) { o.mcpPercent = nan; }), "percent \"nan\" is not a number such as 95"},
         {with([](TYearTable::Options& o) { o.mcpPercent = 0; }), "percent 0 is not above 0 and at most 100"},
+        {with([](TYearTable::Options& o) { o.occupiedAbove = -0.5; }), "threshold for occupied \"-0.5\" is not"},
+        {with([&](TYearTable::Options& o) { o.occupiedAbove = nan; }), "threshold for occupied \"nan\" is not"},
+        {with([](TYearTable::Options& o) { o.occupiedAbove = HUGE_VAL; }), "threshold for occupied \"inf\" is not"},
     };
     for (const auto& [options, message] : cases) {
         try {
@@ -198,5 +202,125 @@ TEST(ConcurrentUse, DefaultColumnsAreThoseOfEachYearOverManyBlocksOfYears) {
             ExpectSame(lowest.y[row], minY[row]);
             ExpectSame(highest.y[row], maxY[row]);
         }
+    }
+}
+
+namespace {
+
+// The column of the table with the name.
+const std::vector<double>& Column(const TYearTable::Table& table, const std::string& name) {
+    const auto at = std::find(table.names.begin(), table.names.end(), name);
+    if (at == table.names.end()) throw std::out_of_range("no column " + name);
+    return table.columns[static_cast<std::size_t>(at - table.names.begin())];
+}
+
+void ExpectSameColumn(const std::vector<double>& expected, const std::vector<double>& actual, const std::string& name) {
+    ASSERT_EQ(actual.size(), expected.size()) << name;
+    for (std::size_t row = 0; row < expected.size(); ++row) {
+        SCOPED_TRACE(name + " row " + std::to_string(row));
+        ExpectSame(expected[row], actual[row]);
+    }
+}
+
+}  // namespace
+
+// Patch A holds 2000 to 2004 but not 2002; B is occupied from 2001; C never.
+// Turnover counts a year that a patch does not hold as not occupied, and
+// has no value in the first year or when nobody is occupied in either year.
+TEST(YearTable, TurnoverCountsColonisedAndVacatedPatches) {
+    const std::unique_ptr<TPatches> patches = MakePatches({
+        {"A", 0, 0, {{2000, 5}, {2001, 3}, {2003, 4}, {2004, 0}}},
+        {"B", 1, 0, {{2000, 0}, {2001, 2}, {2002, 2}, {2003, 0}, {2004, 0}, {2005, 0}}},
+        {"C", 2, 0, {{2000, 0}, {2005, -1}}},
+    });
+    TYearTable::Options options;
+    options.turnover = true;
+    const TYearTable::Table table = TYearTable::Make(patches.get(), options);
+    const double nan = std::nan("");
+    ExpectSameColumn({nan, 1, 0, 1, 0, 0}, Column(table, "colonised"), "colonised");
+    ExpectSameColumn({nan, 0, 1, 1, 1, 0}, Column(table, "vacated"), "vacated");
+    ExpectSameColumn({nan, 0.5, 0.5, 1, 1, nan}, Column(table, "turnover"), "turnover");
+    EXPECT_EQ(std::vector<std::string>(table.names.end() - 3, table.names.end()),
+              (std::vector<std::string>{"colonised", "vacated", "turnover"}));
+    // The same columns alone.
+    const TYearTable::Table alone = TYearTable::Turnover(patches.get());
+    ASSERT_EQ(alone.names, (std::vector<std::string>{"colonised", "vacated", "turnover"}));
+    for (const std::string& name : alone.names) ExpectSameColumn(Column(table, name), Column(alone, name), name);
+}
+
+// With a threshold, every column that counts occupied patches is that of a
+// collection in which the populations at or below it are 0; the total and
+// the weighted centres stay those of the populations themselves. Over
+// more years than the walk takes at a time, on one thread and on two.
+TEST(ConcurrentUse, OccupiedAboveCountsOnlyPopulationsAboveIt) {
+    const double above = 30.0;
+    std::vector<PatchData> data = RandomPatchData(7, 1100);
+    const std::unique_ptr<TPatches> patches = MakePatches(data);
+    for (PatchData& patch : data)
+        for (auto& year : patch.years)
+            if (year.second <= above) year.second = 0.0;
+    const std::unique_ptr<TPatches> masked = MakePatches(data);
+
+    TYearTable::Options options;
+    options.turnover = true;
+    options.mcpPercent = 60;
+    options.edges.push_back({0.3, 'x', true});
+    const TYearTable::Table plain = TYearTable::Make(patches.get(), options);
+    const TYearTable::Table cut = TYearTable::Make(masked.get(), options);
+    options.occupiedAbove = above;
+    for (const bool homeRangeThread : {false, true}) {
+        options.homeRangeThread = homeRangeThread;
+        const TYearTable::Table table = TYearTable::Make(patches.get(), options);
+        ASSERT_EQ(table.names, plain.names);
+        for (const std::string name : {"occupied", "occupied_share", "centre_x", "centre_y", "mcp_area", "min_x",
+                                       "max_x", "min_y", "max_y", "mcp_60_area", "colonised", "vacated", "turnover"})
+            ExpectSameColumn(Column(cut, name), Column(table, name), name);
+        for (const std::string name : {"total_population", "weighted_centre_x", "weighted_centre_y",
+                                       "edge_x_high_0.3_weighted_centre_x"})
+            ExpectSameColumn(Column(plain, name), Column(table, name), name);
+    }
+
+    // The edge's plain centre: its subpopulation, cut as without a threshold,
+    // and of it the patches whose population is above the threshold.
+    const TYearTable::Table table = TYearTable::Make(patches.get(), options);
+    const std::vector<std::string> byX = TCentroidTools::SortOnOrdinate(patches.get(), 'X');
+    const std::vector<double>& edgeX = Column(table, "edge_x_high_0.3_centre_x");
+    for (std::size_t row = 0; row < table.years.size(); row += 97) {
+        const std::int32_t year = table.years[row];
+        const std::unique_ptr<TPatches> sub(TCentroidTools::GetSubpopulation(patches.get(), byX, 0.3, year, false));
+        double sum = 0.0;
+        int count = 0;
+        sub->ForEachPatch([&](const TPatch* patch) {
+            if (patches->GetPatch(patch->GetName())->GetYear(year) > above) {
+                sum += patch->GetX();
+                ++count;
+            }
+        });
+        SCOPED_TRACE("year " + std::to_string(year));
+        ExpectSame(sum / count, edgeX[row]);
+    }
+}
+
+// Summed over the patches, the patch table's colonisations and vacancies are
+// the year table's colonised and vacated summed over the years.
+TEST(YearTable, TurnoverAndPatchHistoriesCountTheSameChanges) {
+    const std::unique_ptr<TPatches> patches = MakePatches(RandomPatchData(3, 200));
+    for (const double above : {0.0, 40.0}) {
+        const TYearTable::Table turnover = TYearTable::Turnover(patches.get(), above);
+        double colonised = 0.0;
+        double vacated = 0.0;
+        for (std::size_t row = 1; row < turnover.years.size(); ++row) {
+            colonised += Column(turnover, "colonised")[row];
+            vacated += Column(turnover, "vacated")[row];
+        }
+        double colonisations = 0.0;
+        double vacancies = 0.0;
+        for (const TPatchHistory::History& history : TPatchHistory::Make(patches.get(), above)) {
+            colonisations += history.colonisations;
+            vacancies += history.vacancies;
+        }
+        EXPECT_EQ(colonisations, colonised) << above;
+        EXPECT_EQ(vacancies, vacated) << above;
+        EXPECT_GT(colonised, 100.0) << above;
     }
 }

@@ -44,15 +44,18 @@ case_paths <- function(table) {
   paths
 }
 
-flags <- c(clean = "--clean", edge = "--edge", smooth = "--smooth", shift_from = "--shift-from",
-           mcp_percent = "--mcp-percent", jobs = "--jobs")
+flags <- c(table = "--table", clean = "--clean", edge = "--edge", smooth = "--smooth", shift_from = "--shift-from",
+           mcp_percent = "--mcp-percent", occupied_above = "--occupied-above", rate_years = "--rate-years",
+           jobs = "--jobs")
+# The options that are flags of the command.
+switches <- c(km = "--km", turnover = "--turnover")
 
 command_arguments <- function(case, files) {
   arguments <- character()
   for (name in names(case$options)) {
     given <- case$options[[name]]
-    if (name == "km") {
-      if (isTRUE(given)) arguments <- c(arguments, "--km")
+    if (name %in% names(switches)) {
+      if (isTRUE(given)) arguments <- c(arguments, switches[[name]])
       next
     }
     items <- if (is.list(given) && is.null(given$str)) given else list(given)
@@ -90,15 +93,28 @@ expect_same_columns <- function(actual, texts, label) {
   for (row in seq_along(texts)) expect_same(actual[[row]], texts[[row]], paste(label, "row", row))
 }
 
-compare_table <- function(frame, expected) {
-  expect_identical(names(frame), names(expected))
-  expect_identical(frame$file, expected$file)
-  for (name in names(expected)[-1]) expect_same_columns(frame[[name]], expected[[name]], name)
+# The package's table is the command's, column by column, texts as texts;
+# skip leaves out the command's first columns (file).
+compare_table <- function(frame, expected, skip = 0L) {
+  names <- names(expected)[seq_along(expected) > skip]
+  expect_identical(names(frame), names)
+  for (name in names) {
+    if (is.character(frame[[name]])) {
+      expect_identical(frame[[name]], expected[[name]], label = name)
+    } else {
+      expect_same_columns(frame[[name]], expected[[name]], name)
+    }
+  }
 }
 
 check_pinned <- function(case, frame) {
   for (name in names(case$pinned)) {
-    expect_same_columns(frame[[name]], vapply(case$pinned[[name]], as.character, ""), name)
+    wanted <- vapply(case$pinned[[name]], as.character, "")
+    if (is.character(frame[[name]])) {
+      expect_identical(frame[[name]], wanted, label = name)
+    } else {
+      expect_same_columns(frame[[name]], wanted, name)
+    }
   }
 }
 
@@ -123,6 +139,9 @@ run_analysis <- function(case, paths) {
     edge_centres = edge_centres(landscape, args$share, args$axis, args$from, km = km),
     mcp_areas = mcp_areas(landscape, args$percent, km = km),
     cleaned = occupancy(clean(landscape, args$run_length)),
+    turnover = do.call(turnover, c(list(landscape), args)),
+    patch_table = do.call(patch_table, c(list(landscape), args)),
+    rates = do.call(rates, c(list(landscape), args)),
     smoothed = smooth_track(track_of(case, landscape), args$method, args$param),
     shift_from = shift_from(track_of(case, landscape), args$year)
   )
@@ -159,6 +178,10 @@ test_that("every case of the table gives the command's values or its refusal", {
         done <- run_command(command_arguments(case, files))
         expect_identical(done[c("status", "stderr")], list(status = 0L, stderr = noted), label = label)
         compare_table(result, done$table)
+      } else if (case$call %in% c("patch_table", "rates")) {
+        done <- run_command(c(vapply(case$command$options, command_text, ""), command_text(case$start_year), files[[1]]))
+        expect_identical(done[c("status", "stderr")], list(status = 0L, stderr = noted), label = label)
+        compare_table(result, done$table, skip = 1L)
       } else if (!is.null(case$command)) {
         done <- run_command(c(unlist(case$command$options), command_text(case$start_year), files[[1]]))
         expect_identical(done[c("status", "stderr")], list(status = 0L, stderr = noted), label = label)
