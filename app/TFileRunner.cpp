@@ -78,6 +78,18 @@ std::vector<Outcome> AnalyseFiles(const std::vector<std::string>& paths, unsigne
 
 }  // namespace
 
+TFileRunner::Outcome TFileRunner::YearTableOf(const std::string& path, std::int32_t startYear,
+                                              const TYearTable::Options& options, unsigned threads) {
+    Outcome outcome;
+    try {
+        outcome.table = TAnalyses::FileTable(path, startYear, options, threads);
+    } catch (...) {
+        outcome.failed = true;
+        outcome.failure = TFailure::OfCurrent(NameOf(path));
+    }
+    return outcome;
+}
+
 std::vector<TFileRunner::Outcome> TFileRunner::YearTables(const std::vector<std::string>& paths,
                                                           std::int32_t startYear, const TYearTable::Options& options,
                                                           unsigned jobs, const std::function<void()>& tick,

@@ -56,6 +56,10 @@ public:
         bool failed = false;
         TFailure failure;
     };
+    // The year table of one file (TAnalyses::FileTable) on that many
+    // threads, or its failure, which names the file.
+    static Outcome YearTableOf(const std::string& path, std::int32_t startYear, const TYearTable::Options& options,
+                               unsigned threads);
     // The year tables of the files (TAnalyses::FileTable), in the order of
     // the paths, analysed on jobs threads; tick as in Run. Checks the paths
     // and the options first and throws std::invalid_argument for them.

@@ -4,8 +4,10 @@
 #include <cmath>
 #include <limits>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
+#include "analysis/TRunSummary.h"
 #include "analysis/detail/OptionText.h"
 #include "model/detail/TMessageText.h"
 
@@ -30,6 +32,7 @@ WholeRule RuleOf(TOptionValue::Whole option) {
         case TOptionValue::Whole::ShiftYear: return {"shift year", "2001", "years", kLowest, kHighest};
         case TOptionValue::Whole::Year: return {"year", "2001", "years", kLowest, kHighest};
         case TOptionValue::Whole::RunLength: return {"run length", "3", "run lengths", 0, kHighest};
+        case TOptionValue::Whole::BelowYears: return {"years below", "3", "years below", 1, kHighest};
         case TOptionValue::Whole::Jobs: break;
     }
     return {"jobs", "2", "jobs", 1, 1024};
@@ -48,16 +51,22 @@ bool ReadNumber(const std::string& text, double& value) {
     return !text.empty() && result.ec == std::errc() && result.ptr == end;
 }
 
-// The text split at every colon.
-std::vector<std::string> SplitColons(const std::string& text) {
+// The text split at every separator.
+std::vector<std::string> Split(const std::string& text, char separator) {
     std::vector<std::string> parts(1);
     for (const char c : text) {
-        if (c == ':')
+        if (c == separator)
             parts.emplace_back();
         else
             parts.back() += c;
     }
     return parts;
+}
+
+// The text without the blanks around it.
+std::string Trimmed(const std::string& text) {
+    const std::size_t first = text.find_first_not_of(" \t");
+    return first == std::string::npos ? "" : text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
 }  // namespace
@@ -115,7 +124,7 @@ std::string TOptionValue::PercentNote(double percent) {
 }
 
 TYearTable::Edge TOptionValue::Edge(const std::string& text) {
-    const std::vector<std::string> parts = SplitColons(text);
+    const std::vector<std::string> parts = Split(text, ':');
     TYearTable::Edge edge;
     if (parts.size() != 3 || (parts[1] != "x" && parts[1] != "y") || (parts[2] != "low" && parts[2] != "high") ||
         !ReadNumber(parts[0], edge.share))
@@ -131,7 +140,7 @@ TYearTable::Edge TOptionValue::Edge(double share, const std::string& axis, const
 }
 
 TYearTable::Smoothing TOptionValue::Smoothing(const std::string& text) {
-    const std::vector<std::string> parts = SplitColons(text);
+    const std::vector<std::string> parts = Split(text, ':');
     double value = 0.0;
     if (parts.size() != 2 || !ReadNumber(parts[1], value)) throw std::invalid_argument(detail::SmoothingRefused(text));
     TYearTable::Smoothing smoothing;
@@ -165,7 +174,7 @@ double TOptionValue::OccupiedAbove(double value) {
 }
 
 TRates::Years TOptionValue::RateYears(const std::string& text) {
-    const std::vector<std::string> parts = SplitColons(text);
+    const std::vector<std::string> parts = Split(text, ':');
     const std::string refused = "rate years \"" + text + "\" are not FROM:TO, two whole years such as 2001:2050";
     if (parts.size() != 2) throw std::invalid_argument(refused);
     TRates::Years years;
@@ -180,6 +189,60 @@ TRates::Years TOptionValue::RateYears(const std::string& text) {
 }
 
 TTables::Kind TOptionValue::Table(const std::string& name) { return TTables::Named(name); }
+
+TOptionValue::TableChoice TOptionValue::Tables(const std::string& name) {
+    TableChoice choice;
+    std::string names;
+    for (const TTables::Entry& entry : TTables::Entries()) {
+        if (name == entry.name) {
+            choice.ofFiles = entry.kind;
+            return choice;
+        }
+        names += entry.name + std::string(", ");
+    }
+    if (name == "summary" || name == "risk") {
+        choice.acrossFiles = TRunTables::Named(name);
+        return choice;
+    }
+    throw std::invalid_argument("table " + TMessageText::Quoted(name) + " is not one of " + names + "summary, risk");
+}
+
+std::vector<double> TOptionValue::Quantiles(const std::string& text) {
+    std::vector<double> probabilities;
+    for (const std::string& part : Split(text, ',')) {
+        double value = 0.0;
+        if (!ReadNumber(Trimmed(part), value)) throw std::invalid_argument(detail::QuantilesRefused(text));
+        probabilities.push_back(value);
+    }
+    try {
+        TRunSummary::CheckProbabilities(probabilities);
+    } catch (const std::invalid_argument&) {
+        throw std::invalid_argument(detail::QuantilesRefused(text));
+    }
+    return probabilities;
+}
+
+std::vector<double> TOptionValue::Quantiles(const std::vector<double>& probabilities) {
+    TRunSummary::CheckProbabilities(probabilities);
+    return probabilities;
+}
+
+double TOptionValue::Threshold(const std::string& text) {
+    double value = 0.0;
+    if (!ReadNumber(text, value)) throw std::invalid_argument(detail::ThresholdNotNumber(text));
+    return Threshold(value);
+}
+
+double TOptionValue::Threshold(double value) {
+    if (!std::isfinite(value)) throw std::invalid_argument(detail::ThresholdNotNumber(detail::ShownNumber(value)));
+    return value;
+}
+
+TRunRisk::Measure TOptionValue::ThresholdOn(const std::string& text) {
+    if (text == "total") return TRunRisk::Measure::TotalPopulation;
+    if (text == "occupied") return TRunRisk::Measure::Occupied;
+    throw std::invalid_argument(detail::MeasureRefused(text));
+}
 
 const std::string& TOptionValue::Path(const std::string& path) {
     const std::size_t nul = path.find('\0');

@@ -3,8 +3,12 @@
 #include <cstdint>
 #include <string>
 
+#include <vector>
+
 #include "analysis/TRates.h"
+#include "analysis/TRunRisk.h"
 #include "analysis/TYearTable.h"
+#include "app/TRunTables.h"
 #include "app/TTables.h"
 
 // The option values of the analyses, checked once for every front end: the
@@ -19,8 +23,9 @@ public:
     // The whole-number options, each with its range:
     //   StartYear, ShiftYear, Year (a year of a track or a landscape):
     //     -2147483648 to 2147483647;
-    //   RunLength: 0 to 2147483647; Jobs (threads): 1 to 1024.
-    enum class Whole { StartYear, ShiftYear, Year, RunLength, Jobs };
+    //   RunLength: 0 to 2147483647; Jobs (threads): 1 to 1024;
+    //   BelowYears (the years below a threshold): 1 to 2147483647.
+    enum class Whole { StartYear, ShiftYear, Year, RunLength, Jobs, BelowYears };
     // From text: optional blanks, an optional sign, decimal digits and
     // optional blanks; out-of-range messages show the text as given.
     static std::int32_t WholeNumber(Whole option, const std::string& text);
@@ -59,6 +64,30 @@ public:
 
     // A table by its name (TTables::Named).
     static TTables::Kind Table(const std::string& name);
+
+    // A table as the front ends name it: years, patches or rates (one table
+    // per file: TTables) or summary or risk (one table across the files'
+    // years tables: TRunTables).
+    struct TableChoice {
+        TTables::Kind ofFiles = TTables::Kind::Years;
+        TRunTables::Kind acrossFiles = TRunTables::Kind::Years;  // Years: none
+    };
+    static TableChoice Tables(const std::string& name);
+
+    // The probabilities of quantiles from "P,P,..." (such as
+    // "0.05,0.5,0.95": decimal numbers from 0 to 1, each once, blanks
+    // around them allowed), or from numbers.
+    static std::vector<double> Quantiles(const std::string& text);
+    static std::vector<double> Quantiles(const std::vector<double>& probabilities);
+
+    // A threshold: a finite number; from text, a decimal number that is all
+    // of the text.
+    static double Threshold(const std::string& text);
+    static double Threshold(double value);
+
+    // What a threshold applies to: "total" (the total population) or
+    // "occupied" (the occupied patches).
+    static TRunRisk::Measure ThresholdOn(const std::string& text);
 
     // The path of a file to read, which must hold no NUL byte; returned as
     // it is.

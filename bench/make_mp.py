@@ -15,9 +15,19 @@ units a year, and a patch in the band is empty in about one year in five
 (--gaps); so the range margins, the centres and the occupied area move at
 the band's speed, give or take the randomness of the patches, as the rates
 of range-shift studies are tested on.
+
+With --trend or --noise the populations follow a run of the metapopulation
+instead: a patch of N individuals and capacity K (3 to 60; N = K/2 at
+first) holds N exp(0.5 (1 - N/K) + S z + 0.5 z') a year later (Ricker's
+growth), z a normal draw shared by the run's patches (the environment), z'
+the patch's own; the capacities change by the factor exp(R) a year (R =
+-0.02: two percent less habitat a year). A patch below one individual is
+empty, and an empty patch is settled again (5 individuals) with the chance
+0.05 a year. R and S default to 0; seeds make the replicates.
 """
 
 import argparse
+import math
 import random
 
 SIDE = 500.0
@@ -34,6 +44,29 @@ def year_lines(rng, years, pool, zero):
             lines[k] = zero
     lines.extend([zero] * (years - end))
     return lines
+
+
+def run_lines(rng, patches, years, trend, noise):
+    """The year lines of every patch in one run with a trend: lists of
+    patches x years lines, the run's environment shared by all patches."""
+    environment = [noise * rng.gauss(0.0, 1.0) for _ in range(years)]
+    blocks = []
+    for _ in range(patches):
+        capacity = rng.uniform(3.0, 60.0)
+        size = capacity / 2
+        lines = []
+        for year in range(years):
+            if size < 1.0:
+                size = 5.0 if rng.random() < 0.05 else 0.0
+            else:
+                room = 1.0 - size / (capacity * math.exp(trend * year))
+                size *= math.exp(0.5 * room + environment[year] + 0.5 * rng.gauss(0.0, 1.0))
+            mean = int(size) if size >= 1.0 else 0
+            sd = round(0.1 * mean, 1)
+            lines.append(f"{mean} {max(0, int(mean - 2 * sd))} {int(mean + 2 * sd)} {sd}\n")
+        blocks.append(lines)
+    return blocks
+
 
 
 def band_lines(rng, years, pool, zero, y, band):
@@ -63,13 +96,21 @@ def arguments():
                         help="with --north, the band's width from south to north in map units (default 150)")
     parser.add_argument("--gaps", metavar="SHARE", type=float, default=0.2,
                         help="with --north, the share of years in which a patch in the band is empty (default 0.2)")
-    return parser.parse_args()
+    parser.add_argument("--trend", metavar="R", type=float,
+                        help="follow a run of the metapopulation whose habitat changes by exp(R) a year")
+    parser.add_argument("--noise", metavar="S", type=float,
+                        help="follow a run of the metapopulation with a shared environment of deviation S")
+    args = parser.parse_args()
+    if args.north is not None and (args.trend is not None or args.noise is not None):
+        parser.error("--north goes with neither --trend nor --noise")
+    return args
 
 
 def main():
     args = arguments()
     patches, years, output = args.patches, args.years, args.output
     rng = random.Random(args.seed)
+    with_trend = args.trend is not None or args.noise is not None
     pool = []
     for _ in range(4096):
         mean = rng.choice([rng.randrange(1, 100), rng.randrange(1, 5000), round(rng.uniform(0.1, 900.0), 2)])
@@ -94,9 +135,12 @@ def main():
         out.writelines(rng.choices(pool, k=years))
         order = list(range(1, patches + 1))
         rng.shuffle(order)
+        blocks = run_lines(rng, patches, years, args.trend or 0.0, args.noise or 0.0) if with_trend else None
         for number in order:
             out.write(f"Pop. {number}\n")
-            if args.north is None:
+            if with_trend:
+                out.writelines(blocks[number - 1])
+            elif args.north is None:
                 out.writelines(year_lines(rng, years, pool, zero))
             else:
                 out.writelines(band_lines(rng, years, pool, zero, ys[number - 1], args))

@@ -17,26 +17,32 @@ void TCsvText::AppendField(std::string& line, std::string_view field, char delim
     line += '"';
 }
 
-std::string TCsvText::Header(const TTable& table, char delimiter) {
+std::string TCsvText::Header(const std::vector<std::string_view>& leading, const TTable& table, char delimiter) {
     std::string line;
-    AppendField(line, "file", delimiter);
-    for (const TTable::Column& column : table.columns) {
+    for (const std::string_view name : leading) {
+        AppendField(line, name, delimiter);
         line += delimiter;
+    }
+    for (const TTable::Column& column : table.columns) {
+        if (&column != &table.columns.front()) line += delimiter;
         AppendField(line, column.name, delimiter);
     }
     line += '\n';
     return line;
 }
 
-std::string TCsvText::Rows(std::string_view file, const TTable& table, char delimiter) {
-    std::string quotedFile;
-    AppendField(quotedFile, file, delimiter);
+std::string TCsvText::Rows(const std::vector<std::string_view>& leading, const TTable& table, char delimiter) {
+    std::string quotedLeading;
+    for (const std::string_view field : leading) {
+        AppendField(quotedLeading, field, delimiter);
+        quotedLeading += delimiter;
+    }
     std::string text;
     std::string number;
     for (std::size_t row = 0; row < table.Rows(); ++row) {
-        text += quotedFile;
+        text += quotedLeading;
         for (const TTable::Column& column : table.columns) {
-            text += delimiter;
+            if (&column != &table.columns.front()) text += delimiter;
             if (column.kind == TTable::Column::Kind::Text) {
                 AppendField(text, column.texts[row], delimiter);
                 continue;

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/TTable.h"
 
@@ -16,10 +17,11 @@ public:
 
     // Appends the field to the line, quoted when it needs to be.
     static void AppendField(std::string& line, std::string_view field, char delimiter);
-    // The header line "file<d>..." with the table's column names, ending
-    // in '\n'.
-    static std::string Header(const TTable& table, char delimiter);
-    // One line per row of the table, each ending in '\n': the file, then
-    // the row's field of every column.
-    static std::string Rows(std::string_view file, const TTable& table, char delimiter);
+    // The header line: the leading columns' names (such as "file" and
+    // "group") and the table's column names, ending in '\n'.
+    static std::string Header(const std::vector<std::string_view>& leading, const TTable& table, char delimiter);
+    // One line per row of the table, each ending in '\n': the leading
+    // fields (such as the file and its group), then the row's field of
+    // every column.
+    static std::string Rows(const std::vector<std::string_view>& leading, const TTable& table, char delimiter);
 };

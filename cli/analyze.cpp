@@ -22,9 +22,11 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <numeric>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -34,9 +36,11 @@
 #include "analysis/TNumberText.h"
 #include "analysis/TYearTable.h"
 #include "app/TFailure.h"
+#include "app/TFileGroups.h"
 #include "app/TFileRunner.h"
 #include "app/THtmlReport.h"
 #include "app/TOptionValue.h"
+#include "app/TRunTables.h"
 #include "app/TSvgMap.h"
 #include "app/detail/TWholeFile.h"
 #include "cli/TArgumentOrder.h"
@@ -74,6 +78,13 @@ vacancies, mean_population, max_population, max_year.
 Columns of the rates table: file, measure (every column of the years table
 but patches and occupied_share), slope (per year), slope_se, intercept,
 r_squared, n, first_year, last_year.
+With --group, a column group after file in these three tables.
+Columns of the summary table: group, year, files, and for every column C of
+the years table, C_mean, C_sd and C_q05, C_q50, C_q95 (--quantiles) over the
+group's files. Columns of the risk table: group, year, files, risk (the
+share of the group's files fallen below the threshold by then),
+minimum_mean, minimum_q05, ... (the expected minimum and its quantiles) and
+median_years_to_threshold.
 
 Examples:
   quorvane-analyze 2001 results.mp > table.csv
@@ -83,6 +94,8 @@ Examples:
   quorvane-analyze --html report.html 2001 runs/*.mp > runs.csv
   quorvane-analyze --table patches --occupied-above 1 2001 results.mp
   quorvane-analyze --table rates --km --rate-years 2001:2050 2001 runs/*.mp
+  quorvane-analyze --table summary --group '(scen[A-Z])_rep' 2001 runs/*.mp
+  quorvane-analyze --table risk --threshold 500 --below-years 3 2001 runs/*.mp
 
 Exit status: 0 done; 1 a bad option or value (one line on standard error);
 2 a file that could not be analysed (named on standard error with the
@@ -138,8 +151,8 @@ enum class ForReport { Nothing, Table, TableAndMap };
 
 // Analyses one file into its outcome on the threads given; never throws.
 // The bytes read from it are added to bytesRead as they are read.
-void AnalyseFile(const std::string& path, std::int32_t startYear, unsigned threads,
-                 const TTables::Request& request, char delimiter, const std::string& svgPath, ForReport forReport,
+void AnalyseFile(const std::string& path, const std::optional<std::string>& group, std::int32_t startYear,
+                 unsigned threads, const TTables::Request& request, char delimiter, const std::string& svgPath, ForReport forReport,
                  std::atomic<std::uint64_t>& bytesRead, FileOutcome& outcome) {
     const std::string& name = TFileRunner::NameOf(path);
     try {
@@ -160,8 +173,12 @@ void AnalyseFile(const std::string& path, std::int32_t startYear, unsigned threa
                                    " with a coordinate that is not finite";
             },
             &bytesRead);
-        outcome.header = TCsvText::Header(table, delimiter);
-        outcome.rows = TCsvText::Rows(path, table, delimiter);
+        outcome.header = TCsvText::Header(group ? std::vector<std::string_view>{"file", "group"}
+                                                : std::vector<std::string_view>{"file"},
+                                          table, delimiter);
+        outcome.rows = TCsvText::Rows(group ? std::vector<std::string_view>{path, *group}
+                                            : std::vector<std::string_view>{path},
+                                      table, delimiter);
         if (forReport != ForReport::Nothing) outcome.table.emplace(table);
     } catch (...) {
         // Nothing here allocates: the failure says that memory ran out when
@@ -183,7 +200,9 @@ constexpr const char* kSeeHelp = " (see quorvane-analyze --help)";
 // The options that are given once at most.
 constexpr const char* kSingleOptions[] = {"--delimiter", "--km",         "--clean",          "--shift-from",
                                           "--mcp-percent", "--turnover", "--occupied-above", "--table",
-                                          "--rate-years",  "--jobs",     "--svg",            "--html"};
+                                          "--rate-years",  "--jobs",     "--svg",            "--html",
+                                          "--group",       "--quantiles", "--threshold",     "--below-years",
+                                          "--threshold-on"};
 
 // Throws std::invalid_argument with the command's message when the
 // arguments that CLI11 has parsed are not as the command takes them.
@@ -229,10 +248,16 @@ void CheckWritten() {
                                  (errno != 0 ? std::string(": ") + std::strerror(errno) : ""));
 }
 
-std::uint64_t SizeOf(const std::string& path) {
-    std::error_code error;
-    const std::uintmax_t size = path == "-" ? 0 : std::filesystem::file_size(std::filesystem::u8path(path), error);
-    return error ? 0 : static_cast<std::uint64_t>(size);
+// The size of each file (0 for standard input or when unknown).
+std::vector<std::uint64_t> SizesOf(const std::vector<std::string>& paths) {
+    std::vector<std::uint64_t> sizes;
+    for (const std::string& path : paths) {
+        std::error_code error;
+        const std::uintmax_t size =
+            path == "-" ? 0 : std::filesystem::file_size(std::filesystem::u8path(path), error);
+        sizes.push_back(error ? 0 : static_cast<std::uint64_t>(size));
+    }
+    return sizes;
 }
 
 // The HTML report's header texts: the settings that change the table.
@@ -260,6 +285,46 @@ std::string Today() {
     return text;
 }
 
+// Writes the summary or the risk of the files, with a progress line and
+// their failures on standard error; the exit status.
+int WriteRunTable(const std::vector<std::string>& files, std::int32_t startYear, const TYearTable::Options& options,
+                  const std::optional<std::string>& groupPattern, const TRunTables::Options& runOptions,
+                  unsigned jobs, char delimiter) {
+    const std::vector<std::uint64_t> sizes = SizesOf(files);
+    const std::uint64_t totalBytes = std::accumulate(sizes.begin(), sizes.end(), std::uint64_t{0});
+    std::size_t filesDone = 0;
+    std::uint64_t bytesDone = 0;
+    bool failed = false;
+    try {
+        TProgressLine progress(std::cerr, isatty(STDERR_FILENO) != 0, files.size(), totalBytes);
+        const std::vector<TGroupTable> groups = TRunTables::FromFiles(
+            files, startYear, options, groupPattern, runOptions, jobs,
+            [&](std::size_t i, const TFailure* failure) {
+                ++filesDone;
+                bytesDone += sizes[i];
+                if (failure == nullptr) return;
+                progress.Clear();
+                std::cerr << kProgram << ": " << failure->message << '\n';
+                failed = true;
+            },
+            [&] { progress.Update(filesDone, bytesDone); }, std::chrono::milliseconds(200));
+        progress.Clear();
+        errno = 0;
+        for (std::size_t g = 0; g < groups.size(); ++g) {
+            const TTable table = TTable::OfYears(groups[g].table);
+            if (g == 0) std::cout << TCsvText::Header({"group"}, table, delimiter);
+            std::cout << TCsvText::Rows({groups[g].group}, table, delimiter);
+            CheckWritten();
+        }
+        std::cout.flush();
+        CheckWritten();
+    } catch (...) {
+        std::cerr << kProgram << ": " << TFailure::OfCurrent().message << '\n';
+        return 2;
+    }
+    return failed ? 2 : 0;
+}
+
 // Runs the command on its arguments, the program's name first (in UTF-8 on
 // Windows, as they come elsewhere).
 int Run(int argc, char* argv[]) {
@@ -285,7 +350,12 @@ int Run(int argc, char* argv[]) {
     std::string jobsText;
     std::string svgPath;
     std::string htmlPath;
-    std::string tableText;
+    std::string tableText = "years";
+    std::string groupText;
+    std::string quantilesText;
+    std::string thresholdText;
+    std::string belowYearsText;
+    std::string thresholdOnText;
     bool turnover = false;
     std::string occupiedAboveText;
     std::string rateYearsText;
@@ -344,10 +414,34 @@ int Run(int argc, char* argv[]) {
             names += std::string(names.empty() ? "" : "; ") + entry.name + ": " + entry.rows;
         app.add_option("--table", tableText,
                        "The table to write (default years): " + names +
-                           ". The patches table takes --km, --clean and --occupied-above only; the rates table "
-                           "no --smooth or --shift-from. Example: --table rates")
+                           "; summary: one row per group and year, the mean, sd and quantiles of every column of "
+                           "the years table over the files; risk: per group and year, the share of files fallen "
+                           "below --threshold, and the expected minimum. The patches table takes --km, --clean "
+                           "and --occupied-above only; the rates table no --smooth or --shift-from. Example: "
+                           "--table rates")
             ->type_name("NAME");
     }
+    app.add_option("--group", groupText,
+                   "Group the files by the first capture group of a regular expression (ECMAScript) found in each "
+                   "path; a path without it is an error. Adds a column group after file. Example: --group "
+                   "'(scen[A-Z])_rep'")
+        ->type_name("REGEX");
+    app.add_option("--quantiles", quantilesText,
+                   "The probabilities of the quantiles of --table summary and risk (default 0.05,0.5,0.95). Example: "
+                   "--quantiles 0.025,0.975 adds occupied_q02.5 and others")
+        ->type_name("P,P,...");
+    app.add_option("--threshold", thresholdText,
+                   "The threshold of --table risk: a file falls below it when its total population is less than N "
+                   "for --below-years consecutive years. Example: --threshold 500")
+        ->type_name("N");
+    app.add_option("--below-years", belowYearsText,
+                   "The consecutive years below --threshold in which a file falls below it (default 1). Example: "
+                   "--below-years 3")
+        ->type_name("D");
+    app.add_option("--threshold-on", thresholdOnText,
+                   "What --threshold applies to: the total population (total, the default) or the number of "
+                   "occupied patches (occupied); also the minimum of --table risk. Example: --threshold-on occupied")
+        ->type_name("total|occupied");
     app.add_option("--rate-years", rateYearsText,
                    "Fit the rates table's lines over the years FROM to TO only. Example: --rate-years 2001:2050")
         ->type_name("FROM:TO");
@@ -390,6 +484,10 @@ int Run(int argc, char* argv[]) {
     std::int32_t startYear = 0;
     TTables::Request request;
     TYearTable::Options& options = request.options;
+    TRunTables::Options runOptions;
+    runOptions.kind = TRunTables::Kind::Years;
+    std::optional<std::string> groupPattern;
+    std::vector<std::optional<std::string>> groups(files.size());
     unsigned jobs = std::max(1u, std::thread::hardware_concurrency());
     try {
         using Whole = TOptionValue::Whole;
@@ -403,14 +501,30 @@ int Run(int argc, char* argv[]) {
         if (app.count("--mcp-percent") > 0) options.mcpPercent = TOptionValue::Percent(mcpPercentText);
         options.turnover = turnover;
         if (app.count("--occupied-above") > 0) options.occupiedAbove = TOptionValue::OccupiedAbove(occupiedAboveText);
-        if (app.count("--table") > 0) request.kind = TOptionValue::Table(tableText);
+        const TOptionValue::TableChoice table = TOptionValue::Tables(tableText);
+        request.kind = table.ofFiles;
+        runOptions.kind = table.acrossFiles;
         if (app.count("--rate-years") > 0) request.rateYears = TOptionValue::RateYears(rateYearsText);
         TTables::Check(request);
-        if (!htmlPath.empty() && request.kind != TTables::Kind::Years)
+        if (app.count("--quantiles") > 0) runOptions.quantiles = TOptionValue::Quantiles(quantilesText);
+        if (app.count("--threshold") > 0) runOptions.threshold = TOptionValue::Threshold(thresholdText);
+        if (app.count("--below-years") > 0)
+            runOptions.belowYears = TOptionValue::WholeNumber(Whole::BelowYears, belowYearsText);
+        if (app.count("--threshold-on") > 0) runOptions.measure = TOptionValue::ThresholdOn(thresholdOnText);
+        TRunTables::CheckOptions(runOptions);
+        if (!svgPath.empty() && runOptions.kind != TRunTables::Kind::Years)
+            throw std::invalid_argument("--svg draws the map of one file, so it takes no --table " +
+                                        TMessageText::Quoted(tableText));
+        if (!htmlPath.empty() && (request.kind != TTables::Kind::Years || runOptions.kind != TRunTables::Kind::Years))
             throw std::invalid_argument("--html shows the years table, so it takes no --table " +
                                         TMessageText::Quoted(tableText));
         if (app.count("--jobs") > 0) jobs = static_cast<unsigned>(TOptionValue::WholeNumber(Whole::Jobs, jobsText));
         TFileRunner::CheckPaths(files);
+        if (app.count("--group") > 0) {
+            groupPattern = groupText;
+            const std::vector<std::string> named = TFileGroups::Of(groupPattern, files);
+            groups.assign(named.begin(), named.end());
+        }
         if (!svgPath.empty()) TFileRunner::CheckOutput(svgPath, "the map", files);
         if (!htmlPath.empty()) TFileRunner::CheckOutput(htmlPath, "the report", files);
     } catch (...) {
@@ -423,13 +537,11 @@ int Run(int argc, char* argv[]) {
         if (!note.empty()) std::cerr << kProgram << ": note: " << note << '\n';
     }
     const char separator = delimiter == "tab" ? '\t' : delimiter[0];
+    if (runOptions.kind != TRunTables::Kind::Years)
+        return WriteRunTable(files, startYear, options, groupPattern, runOptions, jobs, separator);
 
-    std::uint64_t totalBytes = 0;
-    std::vector<std::uint64_t> sizes;
-    for (const std::string& file : files) {
-        sizes.push_back(SizeOf(file));
-        totalBytes += sizes.back();
-    }
+    const std::vector<std::uint64_t> sizes = SizesOf(files);
+    const std::uint64_t totalBytes = std::accumulate(sizes.begin(), sizes.end(), std::uint64_t{0});
     std::vector<FileOutcome> outcomes(files.size());
     // The bytes read from each file so far; once it is done, its size.
     std::vector<std::atomic<std::uint64_t>> bytesRead(files.size());
@@ -450,8 +562,8 @@ int Run(int argc, char* argv[]) {
                 const ForReport forReport = htmlPath.empty() ? ForReport::Nothing
                                             : i == 0         ? ForReport::TableAndMap
                                                              : ForReport::Table;
-                AnalyseFile(files[i], startYear, threads, request, separator, svgPath, forReport, bytesRead[i],
-                            outcomes[i]);
+                AnalyseFile(files[i], groups[i], startYear, threads, request, separator, svgPath, forReport,
+                            bytesRead[i], outcomes[i]);
                 if (sizes[i] > 0) bytesRead[i] = sizes[i];  // what the reading left unread, or all of a failed file
                 ++filesDone;
             },

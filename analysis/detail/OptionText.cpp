@@ -47,4 +47,17 @@ std::string ThresholdRefused(const std::string& shown) {
     return "threshold for occupied \"" + shown + "\" is not a number of 0 or more, such as 0.5";
 }
 
+std::string QuantilesRefused(const std::string& text) {
+    return "quantiles \"" + text +
+           "\" are not probabilities from 0 to 1 separated by commas, each once, such as 0.05,0.5,0.95";
+}
+
+std::string ThresholdNotNumber(const std::string& shown) {
+    return "threshold \"" + shown + "\" is not a number such as 100";
+}
+
+std::string MeasureRefused(const std::string& text) {
+    return "threshold on \"" + text + "\" is not total (the total population) or occupied (the occupied patches)";
+}
+
 }  // namespace analysis_detail

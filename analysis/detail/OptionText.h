@@ -31,4 +31,11 @@ std::string PercentOutside(double percent);
 // The threshold for occupied shown is not a finite number of 0 or more.
 std::string ThresholdRefused(const std::string& shown);
 
+// The quantiles as "P,P,..." are not distinct probabilities from 0 to 1.
+std::string QuantilesRefused(const std::string& text);
+// The threshold shown is not a number (NaN, an infinity, or text).
+std::string ThresholdNotNumber(const std::string& shown);
+// The measure of a threshold is not "total" or "occupied".
+std::string MeasureRefused(const std::string& text);
+
 }  // namespace analysis_detail

@@ -34,11 +34,14 @@ def as_frame(columns):
     return columns if pandas is None else pandas.DataFrame(columns)
 
 
-def with_file(path, columns):
-    """The columns with a first column "file" holding the path, as rows of
+def with_file(path, columns, group=None):
+    """The columns with a first column "file" holding the path, and a
+    column "group" holding the group when one is given, as rows of
     quorvane-analyze's table (a DataFrame, or a dict of numpy arrays)."""
     rows = len(next(iter(columns.values()))) if columns else 0
     table = {"file": numpy.full(rows, path, dtype=object)}
+    if group is not None:
+        table["group"] = numpy.full(rows, group, dtype=object)
     table.update(columns)
     pandas = pandas_or_none()
     return table if pandas is None else pandas.DataFrame(table)

@@ -7,6 +7,7 @@ import numpy
 from . import _quorvane
 from ._frames import concatenate, pandas_or_none, with_file
 from ._landscape import table_options
+from ._runs import across, grouped
 
 
 # The column after "file" of each table, for a table of no rows.
@@ -27,11 +28,22 @@ def _message(error):
     return error.strerror if isinstance(error, OSError) else error.args[0]
 
 
-def analyze_many(paths, start_year, client=None, errors="raise", jobs=None, **options):
+def analyze_many(paths, start_year, client=None, errors="raise", jobs=None, table="years", group=None,
+                 quantiles=None, threshold=None, below_years=None, threshold_on=None, **options):
     """quorvane-analyze's table of many MP files: one table with the column
     "file" first (the path as given), then the columns of
     Landscape.analyze(**options), the files' rows in the order of paths:
     the year table, or with table="patches" or table="rates" those tables.
+
+    group: a regular expression (ECMAScript syntax) whose first capture
+    group, found in each path, names the file's group, as --group: adds a
+    column "group" after "file"; a path without it raises ValueError before
+    any file is read. table="summary" or table="risk" gives the table of
+    --table summary or --table risk instead (see summarise() and risk(),
+    which take quantiles, threshold, below_years and threshold_on as
+    --quantiles, --threshold, --below-years and --threshold-on): without a
+    client the files' tables are summarised as they come, in the order of
+    paths, and not kept.
 
     Without a client the files are analysed by the library on ``jobs``
     threads (default: the number of cores), as the command shares them:
@@ -54,26 +66,42 @@ def analyze_many(paths, start_year, client=None, errors="raise", jobs=None, **op
     checked = _quorvane.paths(paths)  # a bad path or list fails here, before any file is read
     paths = [os.fsdecode(path) for path in checked]
     start_year = _quorvane.start_year(start_year)
+    run = _quorvane.run_options(table, quantiles, threshold, below_years, threshold_on)
+    file_table = "years" if run.across else table
+    options = dict(options, table=file_table)
     checked_options = table_options(options)
+    first = FIRST_COLUMNS.get(file_table, "year")
+    groups = None if group is None else _quorvane.file_groups(group, checked)
+    workers = (os.cpu_count() or 1) if jobs is None else _quorvane.jobs(jobs)
+    if client is None and run.across:
+        results, failed = _quorvane.run_files(checked, start_year, checked_options, group, run, workers)
+        return _finish(grouped(results), [(paths[i], error) for i, error in failed], errors)
     if client is None:
-        workers = (os.cpu_count() or 1) if jobs is None else _quorvane.jobs(jobs)
         outcomes = _quorvane.analyze_files(checked, start_year, checked_options, workers)
     else:
         futures = client.map(analyze_file, paths, start_year=start_year, options=options, pure=False)
         outcomes = client.gather(futures)
 
     tables, failures = [], []
-    for path, (columns, error) in zip(paths, outcomes):
+    for i, (path, (columns, error)) in enumerate(zip(paths, outcomes)):
         if error is None:
-            tables.append(with_file(path, columns))
-        elif errors == "raise":
-            raise error
+            tables.append(with_file(path, columns, None if groups is None else groups[i]))
         else:
-            failures.append((path, _message(error)))
-    table = concatenate(tables, ["file", FIRST_COLUMNS.get(options.get("table", "years"), "year")])
+            failures.append((path, error))
+    result = concatenate(tables, ["file", first] if groups is None else ["file", "group", first])
+    if run.across:
+        result = across(result, "year", group, run)
+    return _finish(result, failures, errors)
+
+
+def _finish(table, failures, errors):
+    """The table, or the first failure raised; with errors="collect",
+    (table, the table of the failures)."""
     if errors == "raise":
+        if failures:
+            raise failures[0][1]
         return table
-    return table, _failures(failures)
+    return table, _failures([(path, _message(error)) for path, error in failures])
 
 
 def _failures(failures):

@@ -16,6 +16,8 @@
 #include <exception>
 #include <limits>
 #include <memory>
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -24,11 +26,13 @@
 #include "analysis/TYearTable.h"
 #include "app/TAnalyses.h"
 #include "app/TFailure.h"
+#include "app/TFileGroups.h"
 #include "app/TFileRunner.h"
 #include "app/TOptionValue.h"
 #include "app/TPatchArrays.h"
 #include "app/TTable.h"
 #include "app/TTables.h"
+#include "app/TRunTables.h"
 #include "app/TTrackArrays.h"
 #include "model/TCentroids.h"
 #include "model/TPatches.h"
@@ -386,6 +390,42 @@ std::vector<std::string> PathsOf(py::handle paths) {
     return list;
 }
 
+// The options of a table named as --table names it ("years", "summary",
+// "risk"), checked; quantiles are a number, numbers or their text in the
+// command's spelling ("0.05,0.5,0.95"); None leaves an option out.
+TRunTables::Options RunOptions(py::handle table, py::handle quantiles, py::handle threshold, py::handle belowYears,
+                               py::handle thresholdOn) {
+    TRunTables::Options options;
+    options.kind = TOptionValue::Tables(TextOf(table, "table")).acrossFiles;
+    if (PyUnicode_Check(quantiles.ptr())) {
+        options.quantiles = TOptionValue::Quantiles(TextOf(quantiles, "quantiles"));
+    } else if (PyFloat_Check(quantiles.ptr()) || PyIndex_Check(quantiles.ptr())) {
+        options.quantiles = TOptionValue::Quantiles(std::vector<double>{RealOf(quantiles, "quantiles")});
+    } else if (!quantiles.is_none()) {
+        std::vector<double> probabilities;
+        for (const py::handle item : py::iter(quantiles)) probabilities.push_back(RealOf(item, "quantiles"));
+        options.quantiles = TOptionValue::Quantiles(probabilities);
+    }
+    if (!threshold.is_none()) options.threshold = TOptionValue::Threshold(RealOf(threshold, "threshold"));
+    if (!belowYears.is_none())
+        options.belowYears = WholeOf(belowYears, TOptionValue::Whole::BelowYears, "below_years");
+    if (!thresholdOn.is_none()) options.measure = TOptionValue::ThresholdOn(TextOf(thresholdOn, "threshold_on"));
+    TRunTables::CheckOptions(options);
+    return options;
+}
+
+// A float64 array, converted from any array of numbers.
+using Doubles = py::array_t<double, py::array::c_style | py::array::forcecast>;
+
+std::vector<double> VectorOf(const Doubles& array) { return std::vector<double>(array.data(), array.data() + array.size()); }
+
+// [(group, table), ...] of the summary or the risk, groups as str.
+py::list GroupResults(std::vector<TGroupTable> groups) {
+    py::list results;
+    for (TGroupTable& group : groups) results.append(py::make_tuple(Text(group.group), Result(std::move(group.table))));
+    return results;
+}
+
 // (table, None) or (None, exception) for the outcome of one file.
 py::tuple OutcomeOf(TFileRunner::TableOutcome outcome) {
     if (outcome.failed) return py::make_tuple(py::none(), ExceptionOf(outcome.failure));
@@ -473,6 +513,61 @@ PYBIND11_MODULE(_quorvane, m) {
         "paths"_a, "start_year"_a, "options"_a, "jobs"_a,
         "(table, None) or (None, exception) for each file (paths from paths()), on that many threads as the "
         "command shares them, without the GIL.");
+
+    py::class_<TRunTables::Options>(m, "RunOptions", "The options of the summary or the risk, checked")
+        .def_property_readonly(
+            "across", [](const TRunTables::Options& options) { return options.kind != TRunTables::Kind::Years; },
+            "Whether the table is one across the files (summary or risk).");
+    m.def("run_options", &RunOptions, "table"_a, "quantiles"_a, "threshold"_a, "below_years"_a, "threshold_on"_a,
+          "The options of the table (years, patches, rates, summary or risk) across the files, checked as the command checks them.");
+
+    m.def(
+        "run_rows",
+        [](const std::vector<std::string>& files, const std::vector<std::string>& groups, const Doubles& years,
+           const std::vector<std::string>& names, const std::vector<Doubles>& columns,
+           const std::optional<std::string>& pattern, const TRunTables::Options& options) {
+            std::vector<std::vector<double>> values;
+            for (const Doubles& column : columns) values.push_back(VectorOf(column));
+            std::vector<TGroupTable> groupTables;
+            {
+                py::gil_scoped_release release;
+                groupTables = TRunTables::FromRows(files, groups, VectorOf(years), names, values, pattern, options);
+            }
+            return GroupResults(std::move(groupTables));
+        },
+        "files"_a, "groups"_a, "years"_a, "names"_a, "columns"_a, "pattern"_a, "options"_a,
+        "[(group, table), ...]: the summary or the risk of a long table of many files' year tables (files as "
+        "bytes), without the GIL.");
+
+    m.def(
+        "file_groups",
+        [](const std::optional<std::string>& pattern, const std::vector<std::string>& paths) {
+            py::list groups;
+            for (const std::string& group : TFileGroups::Of(pattern, paths)) groups.append(Text(group));
+            return groups;
+        },
+        "pattern"_a, "paths"_a, "The group of each path (bytes) by the pattern, as --group finds it.");
+
+    m.def(
+        "run_files",
+        [](const std::vector<std::string>& paths, std::int32_t startYear, const TTables::Request& request,
+           const std::optional<std::string>& pattern, const TRunTables::Options& runOptions, unsigned jobs) {
+            std::vector<TGroupTable> groupTables;
+            std::vector<std::pair<std::size_t, TFailure>> failures;
+            {
+                py::gil_scoped_release release;
+                groupTables = TRunTables::FromFiles(paths, startYear, request.options, pattern, runOptions, jobs,
+                                                    [&](std::size_t i, const TFailure* failure) {
+                                                        if (failure != nullptr) failures.emplace_back(i, *failure);
+                                                    });
+            }
+            py::list failed;
+            for (const auto& [i, failure] : failures) failed.append(py::make_tuple(i, ExceptionOf(failure)));
+            return py::make_tuple(GroupResults(std::move(groupTables)), failed);
+        },
+        "paths"_a, "start_year"_a, "options"_a, "pattern"_a, "run_options"_a, "jobs"_a,
+        "([(group, table), ...], [(file index, exception), ...]): the summary or the risk of the files (paths from "
+        "paths()), analysed on that many threads as the command shares them, without the GIL.");
 
     m.def(
         "smoothed",

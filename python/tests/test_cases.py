@@ -25,7 +25,8 @@ CASES = [case for case in TABLE["cases"] if "python" in case.get("fronts", ["com
 # The table's options in the command's spelling.
 FLAGS = {"table": "--table", "clean": "--clean", "edge": "--edge", "smooth": "--smooth",
          "shift_from": "--shift-from", "mcp_percent": "--mcp-percent", "occupied_above": "--occupied-above",
-         "rate_years": "--rate-years", "jobs": "--jobs"}
+         "rate_years": "--rate-years", "jobs": "--jobs", "group": "--group", "quantiles": "--quantiles",
+         "threshold": "--threshold", "below_years": "--below-years", "threshold_on": "--threshold-on"}
 # The options that are flags of the command.
 SWITCHES = {"km": "--km", "turnover": "--turnover"}
 
@@ -144,8 +145,10 @@ def track_of(case, landscape):
 def analysis(case, paths):
     """The result of the case's analysis in Python."""
     args = {name: value(given) for name, given in case.get("args", {}).items()}
-    landscape = quorvane.load(file_paths(case, paths)[0], value(case["start_year"]))
     call = case["call"]
+    if call in ("summarise", "risk"):
+        return getattr(quorvane, call)(quorvane.analyze_many(file_paths(case, paths), value(case["start_year"])), **args)
+    landscape = quorvane.load(file_paths(case, paths)[0], value(case["start_year"]))
     if call == "occupancy":
         return landscape.occupancy()
     if call in ("centres", "weighted_centres", "mcp_areas"):
@@ -191,6 +194,11 @@ def test_case(case, paths):
             status, stdout, err = run_command(options + [text(case["start_year"]), paths[files[0]]])
             assert (status, err) == (0, noted)
             compare_table(result, stdout, skip=1)
+        elif case["call"] in ("summarise", "risk"):
+            status, stdout, err = run_command(case["command"]["options"] + [text(case["start_year"])] +
+                                              [paths[name] for name in files])
+            assert (status, err) == (0, "")
+            compare_table(result, stdout)
         elif "command" in case:
             status, stdout, err = run_command(case["command"].get("options", []) + [text(case["start_year"]),
                                                                                     paths[files[0]]])
@@ -203,13 +211,14 @@ def test_case(case, paths):
                     same(float(actual), wanted, f"{mine} row {row}")
         check_pinned(case, result)
     elif "refused" in expect:
+        refused = expect["refused"].replace("{path}", paths[files[0]] if files[0] else "")
         with pytest.raises(ValueError) as raised:
             run(case, paths, "raise")
         assert type(raised.value) is ValueError
-        assert str(raised.value) == expect["refused"]
+        assert str(raised.value) == refused
         if "command" in fronts:
             assert run_command(command_arguments(case, [paths[name] for name in files])) == \
-                (1, "", f"quorvane-analyze: {expect['refused']}\n")
+                (1, "", f"quorvane-analyze: {refused}\n")
     elif "failures" in expect:
         failures = [(paths[name], message.replace("{path}", paths[name]), kind)
                     for name, message, kind in expect["failures"]]

@@ -148,19 +148,33 @@ as_track <- function(track, call) {
 
 analyze <- function(paths, start_year, table = "years", km = FALSE, clean = NULL, edge = character(),
                     smooth = character(), shift_from = NULL, mcp_percent = NULL, turnover = FALSE,
-                    occupied_above = 0, rate_years = NULL, jobs = NULL, errors = c("raise", "collect")) {
+                    occupied_above = 0, rate_years = NULL, jobs = NULL, errors = c("raise", "collect"),
+                    group = NULL, quantiles = NULL, threshold = NULL, below_years = NULL, threshold_on = NULL) {
   errors <- match.arg(errors)
   if (!is.character(paths) || anyNA(paths)) {
     type_error("paths must be a character vector of MP files", sys.call())
   }
+  # The options of the tables across the files are checked, and the groups
+  # found, before any file is read.
+  across <- call_library("qv_check_run_options", table, quantiles, threshold, below_years, threshold_on)
+  if (across) {
+    run <- call_library("qv_run_files", path.expand(paths), start_year, "years", km, clean, edge, smooth,
+                        shift_from, mcp_percent, turnover, occupied_above, rate_years, jobs, group, table,
+                        quantiles, threshold, below_years, threshold_on)
+    if (!is.null(mcp_percent)) note_percent(mcp_percent, sys.call())
+    failed <- vapply(run$failures, function(entry) entry$index, 1L)
+    failures <- lapply(run$failures, function(entry) entry$failure)
+    return(finish(group_frame(run$tables), paths[failed], failures, errors, sys.call()))
+  }
+  groups <- if (is.null(group)) NULL else call_library("qv_file_groups", group, path.expand(paths))
   outcomes <- call_library("qv_analyze", path.expand(paths), start_year, table, km, clean, edge, smooth,
                            shift_from, mcp_percent, turnover, occupied_above, rate_years, jobs)
   if (!is.null(mcp_percent)) note_percent(mcp_percent, sys.call())
   failed <- vapply(outcomes, inherits, TRUE, "quorvane_failure")
-  if (errors == "raise" && any(failed)) raise_failure(outcomes[[which(failed)[1]]], sys.call())
   tables <- lapply(which(!failed), function(i) {
     columns <- outcomes[[i]]
-    c(list(file = rep(paths[i], length(columns[[1]]))), columns)
+    rows <- length(columns[[1]])
+    c(list(file = rep(paths[i], rows)), if (!is.null(groups)) list(group = rep(groups[i], rows)), columns)
   })
   result <- if (length(tables)) {
     do.call(rbind, lapply(tables, list2DF))
@@ -169,7 +183,50 @@ analyze <- function(paths, start_year, table = "years", km = FALSE, clean = NULL
     names(empty)[2] <- c(years = "year", patches = "patch", rates = "measure")[[table]]
     list2DF(empty)
   }
-  if (errors == "raise") return(result)
-  messages <- vapply(outcomes[failed], function(failure) failure$message, "")
-  list(table = result, failures = data.frame(file = paths[failed], message = unname(messages)))
+  finish(result, paths[failed], outcomes[failed], errors, sys.call())
+}
+
+# The table, or the first failure raised; with errors = "collect", a list
+# of the table and the failures' files and messages.
+finish <- function(table, files, failures, errors, call) {
+  if (errors == "raise") {
+    if (length(failures)) raise_failure(failures[[1]], call)
+    return(table)
+  }
+  messages <- vapply(failures, function(failure) failure$message, "")
+  list(table = table, failures = data.frame(file = files, message = unname(messages)))
+}
+
+# The summary or the risk of a table of many files (a data frame with file
+# and year, as analyze() gives it), through the library.
+run_table <- function(table, group, kind, quantiles, threshold, below_years, threshold_on, call) {
+  if (!is.data.frame(table) || !all(c("file", "year") %in% names(table))) {
+    type_error("table must be a data frame with columns file and year, as analyze() gives", call)
+  }
+  if (!is.null(group) && (!is.character(group) || length(group) != 1L || is.na(group))) {
+    type_error("group must be one string", call)
+  }
+  groups <- if (is.null(group) && "group" %in% names(table)) as.character(table$group) else character()
+  names <- setdiff(names(table), c("file", "group", "year"))
+  results <- call_library("qv_run_rows", as.character(table$file), groups, table$year, names,
+                          unname(as.list(table[names])), group, kind, quantiles, threshold, below_years,
+                          threshold_on, call = call)
+  group_frame(results)
+}
+
+# The groups' tables as one data frame with the column group first.
+group_frame <- function(results) {
+  frames <- lapply(results, function(result) {
+    list2DF(c(list(group = rep(result$group, length(result$table$year))), result$table))
+  })
+  if (length(frames)) do.call(rbind, frames) else data.frame(group = character(), year = integer())
+}
+
+summarise_runs <- function(table, group = NULL, quantiles = c(0.05, 0.5, 0.95)) {
+  run_table(table, group, "summary", quantiles, NULL, NULL, NULL, sys.call())
+}
+
+risk <- function(table, threshold, below_years = 1L, threshold_on = "total", group = NULL,
+                 quantiles = c(0.05, 0.5, 0.95)) {
+  run_table(table, group, "risk", quantiles, threshold, below_years, threshold_on, sys.call())
 }

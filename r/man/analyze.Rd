@@ -10,7 +10,9 @@ measure), with the same columns, names and values.
 analyze(paths, start_year, table = "years", km = FALSE, clean = NULL,
         edge = character(), smooth = character(), shift_from = NULL,
         mcp_percent = NULL, turnover = FALSE, occupied_above = 0,
-        rate_years = NULL, jobs = NULL, errors = c("raise", "collect"))
+        rate_years = NULL, jobs = NULL, errors = c("raise", "collect"),
+        group = NULL, quantiles = NULL, threshold = NULL, below_years = NULL,
+        threshold_on = NULL)
 }
 \arguments{
   \item{paths}{the MP files.}
@@ -19,7 +21,9 @@ analyze(paths, start_year, table = "years", km = FALSE, clean = NULL,
     patch, as \code{\link{patch_table}}; takes \code{km}, \code{clean} and
     \code{occupied_above} only) or \code{"rates"} (one row per file and
     measure, as \code{\link{rates}}; no \code{smooth} or
-    \code{shift_from}).}
+    \code{shift_from}), or \code{"summary"} or \code{"risk"}: the table
+    of \code{\link{summarise_runs}} or \code{\link{risk}} of the files'
+    years tables, made as each file's table comes, without keeping them.}
   \item{km}{coordinates and distances times the map resolution, areas times
     its square; the names of those columns end in \code{_km} and
     \code{_km2}.}
@@ -49,6 +53,14 @@ analyze(paths, start_year, table = "years", km = FALSE, clean = NULL,
     (as the command goes on past a damaged file) and the result is a list
     of \code{table} and \code{failures}, a data frame of \code{file} and
     \code{message} (the command's message).}
+  \item{group}{a regular expression whose first capture group, found in each
+    path, names the file's group (see \code{\link{summarise_runs}}); with the
+    tables \code{"years"}, \code{"patches"} and \code{"rates"}, adds a column \code{group} after \code{file}. A
+    path in which it finds no group is refused before any file is read.}
+  \item{quantiles, threshold, below_years, threshold_on}{the options of the
+    tables \code{"summary"} and \code{"risk"}, as \code{\link{summarise_runs}}
+    and \code{\link{risk}} take them; refused for a table that does not take
+    them.}
 }
 \value{
 A data frame: \code{file} (the path), \code{year}, \code{patches},
@@ -59,7 +71,9 @@ A data frame: \code{file} (the path), \code{year}, \code{patches},
 \code{min_y}, \code{max_y}, then the columns of the options in the order
 above. \code{NA} marks a year without a value. With \code{table =
 "patches"} or \code{"rates"}, \code{file} and the columns of
-\code{\link{patch_table}} or \code{\link{rates}}.
+\code{\link{patch_table}} or \code{\link{rates}}. For the tables
+\code{"summary"} and \code{"risk"}, the table that
+\code{\link{summarise_runs}} and \code{\link{risk}} give.
 }
 \section{Errors}{
 When a file cannot be analysed and \code{errors} is \code{"raise"}, the

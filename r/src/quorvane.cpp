@@ -33,11 +33,13 @@
 #include "analysis/TYearTable.h"
 #include "app/TAnalyses.h"
 #include "app/TFailure.h"
+#include "app/TFileGroups.h"
 #include "app/TFileRunner.h"
 #include "app/TOptionValue.h"
 #include "app/TPatchArrays.h"
 #include "app/TTable.h"
 #include "app/TTables.h"
+#include "app/TRunTables.h"
 #include "app/TTrackArrays.h"
 #include "model/TPatch.h"
 #include "model/TPatches.h"
@@ -401,8 +403,58 @@ TTables::Request RequestOf(SEXP table, SEXP km, SEXP clean, SEXP edges, SEXP smo
     return request;
 }
 
+// The tables of the groups as a list of lists (group, table). Inside
+// Protected only.
+SEXP MakeGroupTables(const std::vector<TGroupTable>& groups) {
+    SEXP list = PROTECT(Rf_allocVector(VECSXP, static_cast<R_xlen_t>(groups.size())));
+    for (std::size_t i = 0; i < groups.size(); ++i) {
+        SEXP name = PROTECT(Rf_ScalarString(MakeString(groups[i].group)));
+        SEXP table = PROTECT(MakeTable(TTable::OfYears(groups[i].table)));
+        SET_VECTOR_ELT(list, static_cast<R_xlen_t>(i), NamedList({"group", "table"}, {name, table}));
+        UNPROTECT(2);
+    }
+    UNPROTECT(1);
+    return list;
+}
+
+SEXP GroupTablesOf(const std::vector<TGroupTable>& groups) {
+    const auto build = [&] { return MakeGroupTables(groups); };
+    return Protected(build);
+}
+
+// The options of the table across the files that --table names ("summary",
+// "risk"; none for the tables of each file), checked; quantiles are numbers or their text in the command's
+// spelling ("0.05,0.5,0.95"); NULL leaves an option out.
+TRunTables::Options RunOptions(SEXP table, SEXP quantiles, SEXP threshold, SEXP belowYears, SEXP thresholdOn) {
+    TRunTables::Options options;
+    options.kind = TOptionValue::Tables(TextOf(table, "table")).acrossFiles;
+    if (TYPEOF(quantiles) == STRSXP)
+        options.quantiles = TOptionValue::Quantiles(TextOf(quantiles, "quantiles"));
+    else if (!Rf_isNull(quantiles))
+        options.quantiles = TOptionValue::Quantiles(NumbersOf(quantiles, "quantiles"));
+    if (!Rf_isNull(threshold)) {
+        const std::optional<double> number = NumberOf(threshold, "threshold");
+        options.threshold = number ? TOptionValue::Threshold(*number) : TOptionValue::Threshold(std::string("NA"));
+    }
+    if (!Rf_isNull(belowYears)) options.belowYears = WholeOf(belowYears, Whole::BelowYears, "below_years");
+    if (!Rf_isNull(thresholdOn)) options.measure = TOptionValue::ThresholdOn(TextOf(thresholdOn, "threshold_on"));
+    TRunTables::CheckOptions(options);
+    return options;
+}
+
 // A pending user interrupt, checked without letting R jump out of C++.
 void CheckInterrupt(void*) { R_CheckUserInterrupt(); }
+
+// The threads of jobs; NULL: the number of cores.
+unsigned JobsOf(SEXP jobs) {
+    return Rf_isNull(jobs) ? std::max(1u, std::thread::hardware_concurrency())
+                           : static_cast<unsigned>(WholeOf(jobs, Whole::Jobs, "jobs"));
+}
+
+// Throws Interrupted when the user has interrupted R.
+void CheckInterrupted() {
+    if (!R_ToplevelExec(CheckInterrupt, nullptr)) throw Interrupted();
+}
 
 }  // namespace
 
@@ -510,11 +562,8 @@ SEXP qv_analyze(SEXP paths, SEXP startYear, SEXP table, SEXP km, SEXP clean, SEX
         const std::int32_t start = WholeOf(startYear, Whole::StartYear, "start_year");
         const TTables::Request request =
             RequestOf(table, km, clean, edges, smoothings, shiftFrom, mcpPercent, turnover, occupiedAbove, rateYears);
-        const unsigned threads = Rf_isNull(jobs) ? std::max(1u, std::thread::hardware_concurrency())
-                                                 : static_cast<unsigned>(WholeOf(jobs, Whole::Jobs, "jobs"));
-        const std::vector<TFileRunner::TableOutcome> outcomes = TFileRunner::Tables(files, start, request, threads, [] {
-            if (!R_ToplevelExec(CheckInterrupt, nullptr)) throw Interrupted();
-        });
+        const std::vector<TFileRunner::TableOutcome> outcomes =
+            TFileRunner::Tables(files, start, request, JobsOf(jobs), CheckInterrupted);
         // Each result is kept in the list as soon as it is made.
         const auto makeList = [&] { return Rf_allocVector(VECSXP, static_cast<R_xlen_t>(outcomes.size())); };
         SEXP list = PROTECT(Protected(makeList));
@@ -528,6 +577,97 @@ SEXP qv_analyze(SEXP paths, SEXP startYear, SEXP table, SEXP km, SEXP clean, SEX
         }
         UNPROTECT(1);
         return list;
+    });
+}
+
+// The summary or the risk of the files (options as qv_analyze's, then the
+// group pattern and the options of RunOptions): a list of tables (the
+// groups' tables as qv_run_rows gives them) and failures (for each file
+// that could not be analysed, a list of index, from 1, and failure).
+SEXP qv_run_files(SEXP paths, SEXP startYear, SEXP table, SEXP km, SEXP clean, SEXP edges, SEXP smoothings,
+                  SEXP shiftFrom, SEXP mcpPercent, SEXP turnover, SEXP occupiedAbove, SEXP rateYears, SEXP jobs,
+                  SEXP pattern, SEXP kind, SEXP quantiles, SEXP threshold, SEXP belowYears, SEXP thresholdOn) {
+    return Guard([&] {
+        const std::vector<std::string> files = TextsOf(paths, "paths");
+        const std::int32_t start = WholeOf(startYear, Whole::StartYear, "start_year");
+        const TYearTable::Options options =
+            RequestOf(table, km, clean, edges, smoothings, shiftFrom, mcpPercent, turnover, occupiedAbove, rateYears)
+                .options;
+        const TRunTables::Options runOptions = RunOptions(kind, quantiles, threshold, belowYears, thresholdOn);
+        std::optional<std::string> groupPattern;
+        if (!Rf_isNull(pattern)) groupPattern = TextOf(pattern, "group");
+        std::vector<std::pair<std::size_t, TFailure>> failures;
+        const std::vector<TGroupTable> groups = TRunTables::FromFiles(
+            files, start, options, groupPattern, runOptions, JobsOf(jobs),
+            [&](std::size_t i, const TFailure* failure) {
+                if (failure != nullptr) failures.emplace_back(i, *failure);
+            },
+            CheckInterrupted);
+        std::vector<std::vector<const char*>> conditions;
+        for (const auto& failure : failures) conditions.push_back(ConditionOf(failure.second.kind));
+        const auto build = [&]() -> SEXP {
+            SEXP tables = PROTECT(MakeGroupTables(groups));
+            SEXP failed = PROTECT(Rf_allocVector(VECSXP, static_cast<R_xlen_t>(failures.size())));
+            for (std::size_t f = 0; f < failures.size(); ++f) {
+                SEXP index = PROTECT(Rf_ScalarInteger(static_cast<int>(failures[f].first) + 1));
+                SEXP failure = PROTECT(MakeFailure(conditions[f], failures[f].second));
+                SET_VECTOR_ELT(failed, static_cast<R_xlen_t>(f), NamedList({"index", "failure"}, {index, failure}));
+                UNPROTECT(2);
+            }
+            SEXP result = NamedList({"tables", "failures"}, {tables, failed});
+            UNPROTECT(2);
+            return result;
+        };
+        return Protected(build);
+    });
+}
+
+// Whether the table is one across the files (summary or risk), its options
+// (as RunOptions takes them) checked.
+SEXP qv_check_run_options(SEXP kind, SEXP quantiles, SEXP threshold, SEXP belowYears, SEXP thresholdOn) {
+    return Guard([&] {
+        const bool across = RunOptions(kind, quantiles, threshold, belowYears, thresholdOn).kind !=
+                            TRunTables::Kind::Years;
+        const auto build = [across] { return Rf_ScalarLogical(across ? TRUE : FALSE); };
+        return Protected(build);
+    });
+}
+
+// The group of each path by the pattern, as --group finds it.
+SEXP qv_file_groups(SEXP pattern, SEXP paths) {
+    return Guard([&] {
+        const std::vector<std::string> groups = TFileGroups::Of(TextOf(pattern, "group"), TextsOf(paths, "paths"));
+        const auto build = [&] {
+            SEXP vector = PROTECT(Rf_allocVector(STRSXP, static_cast<R_xlen_t>(groups.size())));
+            for (std::size_t i = 0; i < groups.size(); ++i)
+                SET_STRING_ELT(vector, static_cast<R_xlen_t>(i), MakeString(groups[i]));
+            UNPROTECT(1);
+            return vector;
+        };
+        return Protected(build);
+    });
+}
+
+// The summary or the risk of a long table of many files' year tables: the
+// files' paths, their groups (empty for none), years, the names of the
+// other columns and those columns (a list of numeric vectors), the group
+// pattern (NULL for none) and the options of RunOptions. Gives a list of
+// lists (group, table).
+SEXP qv_run_rows(SEXP files, SEXP groups, SEXP years, SEXP names, SEXP columns, SEXP pattern, SEXP kind,
+                 SEXP quantiles, SEXP threshold, SEXP belowYears, SEXP thresholdOn) {
+    return Guard([&] {
+        const TRunTables::Options options = RunOptions(kind, quantiles, threshold, belowYears, thresholdOn);
+        const std::vector<std::string> columnNames = TextsOf(names, "names");
+        if (TYPEOF(columns) != VECSXP || Rf_xlength(columns) != static_cast<R_xlen_t>(columnNames.size()))
+            throw WrongType("columns must be a list of one vector per name");
+        std::vector<std::vector<double>> values;
+        for (std::size_t c = 0; c < columnNames.size(); ++c)
+            values.push_back(NumbersOf(VECTOR_ELT(columns, static_cast<R_xlen_t>(c)), columnNames[c].c_str()));
+        const std::vector<double> yearValues = NumbersOf(years, "year");
+        std::optional<std::string> groupPattern;
+        if (!Rf_isNull(pattern)) groupPattern = TextOf(pattern, "group");
+        return GroupTablesOf(TRunTables::FromRows(TextsOf(files, "file"), TextsOf(groups, "group"), yearValues,
+                                                  columnNames, values, groupPattern, options));
     });
 }
 
@@ -558,6 +698,10 @@ extern "C" void R_init_quorvane(DllInfo* info) {
         {"qv_table", Entry(&qv_table), 11},
         {"qv_analyze", Entry(&qv_analyze), 13},
         {"qv_percent_note", Entry(&qv_percent_note), 1},
+        {"qv_run_rows", Entry(&qv_run_rows), 11},
+        {"qv_run_files", Entry(&qv_run_files), 19},
+        {"qv_file_groups", Entry(&qv_file_groups), 2},
+        {"qv_check_run_options", Entry(&qv_check_run_options), 5},
         {nullptr, nullptr, 0}};
     R_registerRoutines(info, nullptr, entries, nullptr, nullptr);
     R_useDynamicSymbols(info, FALSE);

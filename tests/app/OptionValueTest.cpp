@@ -63,3 +63,32 @@ TEST(OptionValue, PartsGiveTheTextsOfTheirOption) {
         EXPECT_EQ(std::string(e.what()).rfind("edge \"nan:y:high\" is not SHARE:AXIS:FROM", 0), 0u) << e.what();
     }
 }
+
+TEST(OptionValue, QuantilesThresholdsAndWhatTheyApplyTo) {
+    EXPECT_EQ(TOptionValue::Quantiles(std::string("0.05, 0.5 ,0.95")), (std::vector<double>{0.05, 0.5, 0.95}));
+    EXPECT_EQ(TOptionValue::Quantiles(std::string("1,0")), (std::vector<double>{1, 0}));
+    const std::string rule =
+        "\" are not probabilities from 0 to 1 separated by commas, each once, such as 0.05,0.5,0.95";
+    for (const std::string text : {"", "0.5,", "0.1,0.10", "5", "0.5;0.9", "nan"}) {
+        try {
+            TOptionValue::Quantiles(text);
+            ADD_FAILURE() << text;
+        } catch (const std::invalid_argument& e) {
+            EXPECT_EQ(e.what(), "quantiles \"" + text + rule);
+        }
+    }
+    EXPECT_EQ(TOptionValue::Threshold(std::string("-2.5")), -2.5);
+    for (const std::string text : {"", "1e999", "inf", "100 "}) {
+        try {
+            TOptionValue::Threshold(text);
+            ADD_FAILURE() << text;
+        } catch (const std::invalid_argument& e) {
+            EXPECT_EQ(e.what(), "threshold \"" + text + "\" is not a number such as 100");
+        }
+    }
+    EXPECT_EQ(TOptionValue::ThresholdOn("occupied"), TRunRisk::Measure::Occupied);
+    EXPECT_EQ(TOptionValue::ThresholdOn("total"), TRunRisk::Measure::TotalPopulation);
+    EXPECT_THROW(TOptionValue::ThresholdOn("Total"), std::invalid_argument);
+    EXPECT_EQ(Refusal(Whole::BelowYears, std::int64_t{0}),
+              "years below 0 is outside the range of years below (1 to 2147483647)");
+}

@@ -46,7 +46,8 @@ case_paths <- function(table) {
 
 flags <- c(table = "--table", clean = "--clean", edge = "--edge", smooth = "--smooth", shift_from = "--shift-from",
            mcp_percent = "--mcp-percent", occupied_above = "--occupied-above", rate_years = "--rate-years",
-           jobs = "--jobs")
+           jobs = "--jobs", group = "--group", quantiles = "--quantiles", threshold = "--threshold",
+           below_years = "--below-years", threshold_on = "--threshold-on")
 # The options that are flags of the command.
 switches <- c(km = "--km", turnover = "--turnover")
 
@@ -130,6 +131,10 @@ track_of <- function(case, landscape) {
 
 run_analysis <- function(case, paths) {
   args <- lapply(case$args, case_value)
+  if (case$call %in% c("summarise", "risk")) {
+    runs <- analyze(case_files(case, paths), case_value(case$start_year))
+    return(do.call(if (case$call == "risk") risk else summarise_runs, c(list(runs), args)))
+  }
   landscape <- read_mp(case_files(case, paths)[[1]], case_value(case$start_year))
   km <- if (is.null(args$km)) FALSE else args$km
   switch(case$call,
@@ -182,6 +187,10 @@ test_that("every case of the table gives the command's values or its refusal", {
         done <- run_command(c(vapply(case$command$options, command_text, ""), command_text(case$start_year), files[[1]]))
         expect_identical(done[c("status", "stderr")], list(status = 0L, stderr = noted), label = label)
         compare_table(result, done$table, skip = 1L)
+      } else if (case$call %in% c("summarise", "risk")) {
+        done <- run_command(c(unlist(case$command$options), command_text(case$start_year), files))
+        expect_identical(done[c("status", "stderr")], list(status = 0L, stderr = noted), label = label)
+        compare_table(result, done$table)
       } else if (!is.null(case$command)) {
         done <- run_command(c(unlist(case$command$options), command_text(case$start_year), files[[1]]))
         expect_identical(done[c("status", "stderr")], list(status = 0L, stderr = noted), label = label)
@@ -192,12 +201,13 @@ test_that("every case of the table gives the command's values or its refusal", {
       }
       check_pinned(case, result)
     } else if (!is.null(expect$refused)) {
+      refused <- gsub("{path}", files[[1]], expect$refused, fixed = TRUE)
       error <- tryCatch(run(case, paths, "raise"), error = identity)
       expect_s3_class(error, "quorvane_value_error")
-      expect_identical(conditionMessage(error), expect$refused, label = label)
+      expect_identical(conditionMessage(error), refused, label = label)
       if ("command" %in% fronts) {
         done <- run_command(command_arguments(case, files))
-        expect_identical(done[c("status", "stderr")], list(status = 1L, stderr = paste("quorvane-analyze:", expect$refused)),
+        expect_identical(done[c("status", "stderr")], list(status = 1L, stderr = paste("quorvane-analyze:", refused)),
                          label = label)
       }
     } else if (!is.null(expect$failures)) {
