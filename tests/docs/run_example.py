@@ -78,7 +78,7 @@ def command(arguments, example, environment):
         return [arguments.program]
     if kind == ".R":
         skip("the R examples run in r.check, with the package that it installs, and r.check is not run here "
-             "(it needs R with testthat; see QUORVANE_R_CHECK)")
+             "(it needs R with testthat and jsonlite; see QUORVANE_R_CHECK)")
     sys.exit(f"run_example.py: {example}: no rule to run a {kind or 'plain'} file")
 
 
