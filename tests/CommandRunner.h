@@ -29,6 +29,14 @@
 extern char** environ;
 #endif
 
+// Why a file whose name holds a line feed cannot be opened: Windows takes
+// no such name at all.
+#if defined(_WIN32)
+constexpr const char* kNoLineFeedFile = "Invalid argument";
+#else
+constexpr const char* kNoLineFeedFile = "No such file or directory";
+#endif
+
 struct Outcome {
     std::string out;
     std::string err;

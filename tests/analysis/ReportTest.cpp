@@ -100,9 +100,11 @@ TEST(Report, FailuresWriteOneLineAndNoReport) {
              "; the file comes before the start year: usage: quorvane FILE START_YEAR DELIMITER\n",
          2},
         {{two, "\n7", ","}, "quorvane: start year \"\\n7\"" + notNumber + "\n", 2},
+#if !defined(_WIN32)  // there the arguments arrive in UTF-16, which holds no such byte
         {{two, "20\t01\xff", ","}, "quorvane: start year \"20\\t01\\xff\"" + notNumber + "\n", 2},
+#endif
         {{Fixture("line\nfeed.mp"), "2000", ","},
-         "quorvane: " + Fixture("line\\nfeed.mp") + ": cannot open: No such file or directory\n", 2},
+         "quorvane: " + Fixture("line\\nfeed.mp") + ": cannot open: " + kNoLineFeedFile + "\n", 2},
     };
     for (const Case& c : cases) {
         const Outcome outcome = RunQuorvane(c.args);

@@ -365,7 +365,7 @@ TEST(Analyze, MessagesOfArgumentsItCannotTake) {
          "edge \"0.1\\n:y:high\" is not SHARE:AXIS:FROM, such as 0.1:y:high (SHARE above 0 and at most 1, AXIS x "
          "or y, FROM low or high)",
          1},
-        {{"2000", "line\nfeed.mp"}, "line\\nfeed.mp: cannot open: No such file or directory", 2},
+        {{"2000", "line\nfeed.mp"}, "line\\nfeed.mp: cannot open: " + std::string(kNoLineFeedFile), 2},
     };
     for (const Case& c : cases) {
         const Outcome outcome = Analyze(c.args);
