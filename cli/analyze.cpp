@@ -198,11 +198,10 @@ constexpr const char* kUsage = "quorvane-analyze [OPTIONS] START_YEAR FILE...";
 constexpr const char* kSeeHelp = " (see quorvane-analyze --help)";
 
 // The options that are given once at most.
-constexpr const char* kSingleOptions[] = {"--delimiter", "--km",         "--clean",          "--shift-from",
-                                          "--mcp-percent", "--turnover", "--occupied-above", "--table",
-                                          "--rate-years",  "--jobs",     "--svg",            "--html",
-                                          "--group",       "--quantiles", "--threshold",     "--below-years",
-                                          "--threshold-on"};
+constexpr const char* kSingleOptions[] = {"--delimiter", "--km", "--clean", "--shift-from", "--mcp-percent",
+                                          "--turnover", "--occupied-above", "--table", "--rate-years", "--jobs",
+                                          "--svg", "--html", "--group", "--quantiles", "--threshold",
+                                          "--below-years", "--threshold-on"};
 
 // Throws std::invalid_argument with the command's message when the
 // arguments that CLI11 has parsed are not as the command takes them.
