@@ -99,19 +99,21 @@ def check_examples(source, name, lines, shown, faults):
 
 
 def check_links(source, name, lines, faults):
+    """Checks the links of the prose; a link's text may run over lines."""
     folder = os.path.dirname(os.path.join(source, name))
-    for number, line, in_block in prose_and_blocks(lines):
-        if in_block:
+    prose = "\n".join("" if in_block else line for _, line, in_block in prose_and_blocks(lines))
+    prose = INLINE_CODE.sub(lambda code: "\n" * code.group(0).count("\n"), prose)
+    for link in LINK.finditer(prose):
+        target = link.group(1)
+        number = prose.count("\n", 0, link.start()) + 1
+        if re.match(r"^[a-z][a-z0-9+.-]*:", target):  # https:, mailto:
             continue
-        for target in LINK.findall(INLINE_CODE.sub("", line)):
-            if re.match(r"^[a-z][a-z0-9+.-]*:", target):  # https:, mailto:
-                continue
-            path, _, anchor = target.partition("#")
-            resolved = os.path.normpath(os.path.join(folder, path)) if path else os.path.join(source, name)
-            if not os.path.exists(resolved):
-                faults.append(f"{name}:{number}: the link {target} names nothing")
-            elif anchor and resolved.endswith(".md") and anchor not in anchors(read_lines(resolved)):
-                faults.append(f"{name}:{number}: the link {target} names no heading of {os.path.relpath(resolved, source)}")
+        path, _, anchor = target.partition("#")
+        resolved = os.path.normpath(os.path.join(folder, path)) if path else os.path.join(source, name)
+        if not os.path.exists(resolved):
+            faults.append(f"{name}:{number}: the link {target} names nothing")
+        elif anchor and resolved.endswith(".md") and anchor not in anchors(read_lines(resolved)):
+            faults.append(f"{name}:{number}: the link {target} names no heading of {os.path.relpath(resolved, source)}")
 
 
 def main():
