@@ -4,7 +4,7 @@ side, and gives the page's size and, where node and the browser test's
 node_modules are installed, the time headless Chromium takes to open and
 draw it (bench/html_draw.mjs).
 
-usage: html.py [--runs N] [--sets NxPxT,...] [--dir DIR] [--build DIR]
+usage: html_report.py [--runs N] [--sets NxPxT,...] [--dir DIR] [--build DIR]
 
 A set NxPxT is N files of P patches and T years, written by make_mp.py with
 the seeds 1 to N into DIR/PxT/ (kept for later runs) and read once before
