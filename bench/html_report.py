@@ -68,21 +68,21 @@ def main():
     analyze = os.path.join(args.build, "quorvane-analyze")
 
     rows = []
-    for spec in args.sets.split(","):
-        count, patches, years = (int(part) for part in spec.split("x"))
+    for set_text in args.sets.split(","):
+        count, patches, years = (int(part) for part in set_text.split("x"))
         paths = ensure_files(args.dir, count, patches, years)
-        page = os.path.join(args.dir, f"report_{spec}.html")
+        page = os.path.join(args.dir, f"report_{set_text}.html")
         load_before = os.getloadavg()[0]
         plain_s, html_s, ratio = compare(args.runs, [analyze, START_YEAR, *paths],
                                          [analyze, "--html", page, START_YEAR, *paths])
         load_after = os.getloadavg()[0]
-        rows.append((spec, plain_s, html_s, ratio, os.path.getsize(page) / 1e6, draw_times(page),
+        rows.append((set_text, plain_s, html_s, ratio, os.path.getsize(page) / 1e6, draw_times(page),
                      load_before, load_after))
 
     print(f"\nmedians of {args.runs} runs, {os.cpu_count()} cores\n")
-    for spec, plain_s, html_s, ratio, megabytes, drawn, before, after in rows:
+    for set_text, plain_s, html_s, ratio, megabytes, drawn, before, after in rows:
         shown = "no browser" if drawn is None else f"opened and drawn in {drawn[0]:.0f} ms (script {drawn[1]:.0f} ms)"
-        print(f"{spec}: analyze {plain_s:.3f} s, with --html {html_s:.3f} s, ratio {ratio:.3f} (target at most 1.2); "
+        print(f"{set_text}: analyze {plain_s:.3f} s, with --html {html_s:.3f} s, ratio {ratio:.3f} (target at most 1.2); "
               f"page {megabytes:.2f} MB (target below 5); {shown} (target under 2 s); "
               f"load average {before:.1f} before, {after:.1f} after")
 

@@ -176,10 +176,10 @@ async function assertChartsMatch(page, rows, filesInOrder) {
     // NaN, where a file has no value, as null
     files: entry.files.map((values) => Array.from(values, (v) => (isNaN(v) ? null : v))),
     band: entry.band && Object.fromEntries(Object.entries(entry.band).map(([name, values]) => [name, Array.from(values)])) })));
-  const spec = await page.evaluate(() => window.quorvaneReport.data.charts.map((c) => ({ column: c.column, min: c.min, max: c.max })));
+  const ranges = await page.evaluate(() => window.quorvaneReport.data.charts.map((c) => ({ column: c.column, min: c.min, max: c.max })));
   assert.equal(charts.length, 4);
   charts.forEach((chart, c) => {
-    const tolerance = (spec[c].max - spec[c].min) / 262142 + 1e-9 * Math.abs(spec[c].max);
+    const tolerance = (ranges[c].max - ranges[c].min) / 262142 + 1e-9 * Math.abs(ranges[c].max);
     filesInOrder.forEach((file, f) => {
       chart.years.forEach((year, k) => {
         const row = rows.find((r) => r.file === file && Number(r.year) === year);
@@ -190,7 +190,7 @@ async function assertChartsMatch(page, rows, filesInOrder) {
       });
     });
   });
-  return { charts, spec };
+  return { charts, ranges };
 }
 
 // The area of the polygon of the points text ("x,y x,y ...") in pixels.
@@ -295,9 +295,9 @@ test('20 files: median and band across files, grey lines, legend, map', async ()
   assert.equal(files.length, 20);
   assert.equal(await page.locator('#files tbody tr').count(), 20);
 
-  const { charts, spec } = await assertChartsMatch(page, rows, files);
+  const { charts, ranges } = await assertChartsMatch(page, rows, files);
   charts.forEach((chart, c) => {
-    const tolerance = (spec[c].max - spec[c].min) / 262142 + 1e-9 * Math.abs(spec[c].max);
+    const tolerance = (ranges[c].max - ranges[c].min) / 262142 + 1e-9 * Math.abs(ranges[c].max);
     chart.years.forEach((year, k) => {
       const values = rows.filter((row) => Number(row.year) === year).map((row) => number(row[chart.column]))
         .filter((v) => v !== null && isFinite(v)).sort((a, b) => a - b);
